@@ -1,0 +1,90 @@
+// engine/core/transform.h — position, rotation and scale in a hierarchy.
+//
+// Every scene object has exactly one Transform, its first component. Local values are stored;
+// world values are derived through the parents on each call.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+class Transform final : public Component {
+    ENGINE_COMPONENT(Transform)
+
+    Transform() = default;
+    // A copied transform keeps its local pose; the hierarchy is rebuilt by whoever copies it.
+    Transform(const Transform& other)
+        : Component(other), m_localPosition(other.m_localPosition), m_localRotation(other.m_localRotation),
+          m_localScale(other.m_localScale) {}
+
+    void fields(FieldVisitor& v) override;
+
+    // ---- Hierarchy ----
+    Transform* parent() const { return m_parent; }
+    // keepWorldPose: the object stays where it is in the world; otherwise its local pose is kept.
+    void setParent(Transform* parent, bool keepWorldPose = true);
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    Transform* child(int index) const; // nullptr outside 0..childCount-1
+    const std::vector<Transform*>& children() const { return m_children; }
+    // Child by name, or by a path of names ("Body/Hood").
+    Transform* find(std::string_view path) const;
+    Transform& root();
+    bool isChildOf(const Transform& ancestor) const; // true for itself too
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+
+    // ---- Local pose ----
+    Vector3 localPosition() const { return m_localPosition; }
+    void setLocalPosition(Vector3 p) { m_localPosition = p; }
+    Quaternion localRotation() const { return m_localRotation; }
+    void setLocalRotation(Quaternion q) { m_localRotation = q; }
+    Vector3 localScale() const { return m_localScale; }
+    void setLocalScale(Vector3 s) { m_localScale = s; }
+    Vector3 localEulerAngles() const { return m_localRotation.toEuler(); }
+    void setLocalEulerAngles(Vector3 e) { m_localRotation = Quaternion::fromEuler(e); }
+
+    // ---- World pose ----
+    Vector3 position() const;
+    void setPosition(Vector3 p);
+    Quaternion rotation() const;
+    void setRotation(Quaternion q);
+    Vector3 eulerAngles() const { return rotation().toEuler(); }
+    void setEulerAngles(Vector3 e) { setRotation(Quaternion::fromEuler(e)); }
+    Vector3 worldScale() const; // product of the scales up the chain (rotation ignored)
+    void setPositionAndRotation(Vector3 p, Quaternion q);
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+
+    Vector3 pointToWorld(Vector3 localPoint) const;     // scale, rotation, position
+    Vector3 pointToLocal(Vector3 worldPoint) const;
+    Vector3 directionToWorld(Vector3 localDirection) const; // rotation only
+    Vector3 directionToLocal(Vector3 worldDirection) const;
+    Vector3 vectorToWorld(Vector3 localVector) const;   // scale and rotation
+    Vector3 vectorToLocal(Vector3 worldVector) const;
+
+    // Euler angles in degrees; Self turns about the object's own axes.
+    void rotate(Vector3 euler, Space space = Space::Self);
+    void rotate(Vector3 axis, float degrees, Space space = Space::Self);
+    void rotateAround(Vector3 point, Vector3 axis, float degrees);
+    void translate(Vector3 delta, Space space = Space::Self);
+    void lookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
+
+private:
+    friend class SceneObject;
+    friend struct ComponentAccess;
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    Vector3 m_localPosition;
+    Quaternion m_localRotation;
+    Vector3 m_localScale = Vector3::one();
+};
+
+} // namespace engine
