@@ -308,6 +308,27 @@ FieldRef FieldRef::of(T& value) {
     return FieldRef(const_cast<std::remove_cv_t<T>*>(&value), detail::fieldOps<std::remove_cv_t<T>>());
 }
 
+// A computed field: read through a getter, written through a setter (nullptr: read-only).
+//   v.visit("position", property<&Transform::position, &Transform::setPosition>(*this));
+template <auto Getter, auto Setter = nullptr, class Owner>
+FieldRef property(Owner& owner) {
+    using Value = std::remove_cvref_t<decltype((owner.*Getter)())>;
+    static const FieldOps ops{
+        "value", [](const void* o) { return formatValue((static_cast<const Owner*>(o)->*Getter)()); },
+        [](void* o, std::string_view t) {
+            if constexpr (std::is_same_v<decltype(Setter), std::nullptr_t>) {
+                return false;
+            } else {
+                Value v{};
+                if (!parseValue(t, v)) return false;
+                (static_cast<Owner*>(o)->*Setter)(v);
+                return true;
+            }
+        },
+        nullptr, nullptr};
+    return FieldRef(&owner, &ops);
+}
+
 // ---- Operations ----
 
 enum class ArgKind { None, Int, Float, Bool, String };

@@ -1,0 +1,111 @@
+// engine/core/detail/world.h — the engine's one scene state. engine/core's .cpp files and tests only.
+#pragma once
+
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/detail/frame.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+// Private access to components and objects for the engine's own .cpp files.
+struct ComponentAccess {
+    static SceneObject*& owner(Component& c) { return c.m_owner; }
+    static bool& created(Component& c) { return c.m_created; }
+    static bool& started(Component& c) { return c.m_started; }
+    static bool& enabledCalled(Component& c) { return c.m_enabledCalled; }
+    static bool& destroyed(Component& c) { return c.m_destroyed; }
+    static uint64_t& order(Component& c) { return c.m_order; }
+    static bool& destroyed(SceneObject& o) { return o.m_destroyed; }
+    static bool& kept(SceneObject& o) { return o.m_keptAcrossLoads; }
+    static bool& isTemplate(SceneObject& o) { return o.m_template; }
+    static Transform*& transform(SceneObject& o) { return o.m_transform; }
+    static std::vector<std::unique_ptr<Component>>& components(SceneObject& o) { return o.m_components; }
+    static Transform*& parent(Transform& t) { return t.m_parent; }
+    static std::vector<Transform*>& children(Transform& t) { return t.m_children; }
+    static SceneObject* make(std::string name, bool isTemplate);
+};
+
+namespace detail {
+
+struct RoutineSlot {
+    uint64_t id = 0;
+    ObjectId owner;
+    Routine::Handle handle;
+    bool running = false; // inside resume(): destroying the frame now would pull it from under itself
+    bool stopped = false;
+};
+
+struct TimedCall {
+    ObjectId owner;
+    std::string op;
+    double next = 0;
+    float period = 0;
+    bool repeat = false;
+    bool cancelled = false;
+};
+
+struct BackgroundLoad {
+    std::string scene;
+    std::shared_ptr<LoadOperation> op;
+};
+
+struct Clock {
+    double time = 0;
+    double unscaledTime = 0;
+    double physicsTime = 0;
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    bool inPhysicsStep = false;
+    uint64_t frameCount = 0;
+    double realtimeOrigin = 0;
+};
+
+struct World {
+    std::vector<std::unique_ptr<SceneObject>> objects; // every live object, templates included
+    std::vector<Component*> components;                 // scene components in creation order; null = gone
+    std::vector<ObjectId> destroyQueue;
+    std::list<RoutineSlot> routines;
+    std::vector<TimedCall> calls;
+    uint64_t nextRoutineId = 1;
+    uint64_t nextOrder = 1;
+    int deferCreation = 0;               // > 0 while a scene or a copy is being put together
+    std::vector<Component*> deferred;    // components waiting for their onCreate/onEnable
+    bool componentsDirty = false;
+
+    std::string activeScene;
+    std::optional<std::string> pendingScene;
+    std::vector<BackgroundLoad> backgroundLoads;
+    std::map<std::string, ObjectId, std::less<>> builtTemplates;
+    Clock clock;
+};
+
+World& world();
+
+// Scene builders and template builders are code; they stay registered through resetEngine().
+struct Registrations {
+    std::vector<std::pair<std::string, SceneBuilder>> scenes;
+    std::map<std::string, TemplateBuilder, std::less<>> templates;
+};
+Registrations& registrations();
+
+// onCreate/onEnable/onDisable as the component's enabled flag and its object's activity demand.
+void refreshComponent(Component& c);
+void refreshHierarchy(SceneObject& root);
+void registerComponent(Component& c);
+void destroyObjectNow(SceneObject& o);
+void destroyComponentNow(Component& c);
+void stopRoutinesOf(ObjectId owner);
+void cancelCallsOf(ObjectId owner);
+void beginDeferredCreation();
+void endDeferredCreation();
+
+} // namespace detail
+} // namespace engine

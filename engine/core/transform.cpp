@@ -1,0 +1,178 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include "engine/core/assert.h"
+#include "engine/core/detail/world.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+void Transform::fields(FieldVisitor& v) {
+    v.visit("position", property<&Transform::position, &Transform::setPosition>(*this));
+    v.visit("localPosition", property<&Transform::localPosition, &Transform::setLocalPosition>(*this));
+    v.visit("rotation", property<&Transform::rotation, &Transform::setRotation>(*this));
+    v.visit("localRotation", property<&Transform::localRotation, &Transform::setLocalRotation>(*this));
+    v.visit("euler", property<&Transform::eulerAngles, &Transform::setEulerAngles>(*this));
+    v.visit("localEuler", property<&Transform::localEulerAngles, &Transform::setLocalEulerAngles>(*this));
+    v.visit("localScale", property<&Transform::localScale, &Transform::setLocalScale>(*this));
+    v.visit("worldScale", property<&Transform::worldScale>(*this));
+    v.visit("childCount", property<&Transform::childCount>(*this));
+}
+
+// ---- Hierarchy ----
+
+void Transform::setParent(Transform* parent, bool keepWorldPose) {
+    if (parent == m_parent) return;
+    for (Transform* p = parent; p; p = p->m_parent)
+        if (p == this) {
+            ENGINE_ASSERT(false && "setParent would make an object its own ancestor");
+            return;
+        }
+    const Vector3 worldPosition = position();
+    const Quaternion worldRotation = rotation();
+    const Vector3 scaleNow = worldScale();
+    const bool wasActive = object().activeInHierarchy();
+    if (m_parent) std::erase(m_parent->m_children, this);
+    m_parent = parent;
+    if (parent) parent->m_children.push_back(this);
+    if (keepWorldPose) {
+        setPosition(worldPosition);
+        setRotation(worldRotation);
+        const Vector3 ps = parent ? parent->worldScale() : Vector3::one();
+        auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
+        m_localScale = {safeDiv(scaleNow.x, ps.x), safeDiv(scaleNow.y, ps.y), safeDiv(scaleNow.z, ps.z)};
+    }
+    if (object().activeInHierarchy() != wasActive) detail::refreshHierarchy(object());
+}
+
+Transform* Transform::child(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return m_children[static_cast<size_t>(index)];
+}
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* at = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : at->m_children)
+            if (c->object().name() == name) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        at = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return const_cast<Transform*>(at);
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->m_parent) t = t->m_parent;
+    return *t;
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->m_parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+int Transform::siblingIndex() const {
+    if (!m_parent) return 0;
+    auto& s = m_parent->m_children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!m_parent) return;
+    auto& s = m_parent->m_children;
+    std::erase(s, this);
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+// ---- World pose ----
+
+Vector3 Transform::position() const { return m_parent ? m_parent->pointToWorld(m_localPosition) : m_localPosition; }
+
+void Transform::setPosition(Vector3 p) { m_localPosition = m_parent ? m_parent->pointToLocal(p) : p; }
+
+Quaternion Transform::rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
+
+void Transform::setRotation(Quaternion q) {
+    m_localRotation = m_parent ? normalized(inverse(m_parent->rotation()) * q) : normalized(q);
+}
+
+void Transform::setPositionAndRotation(Vector3 p, Quaternion q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+Vector3 Transform::worldScale() const {
+    Vector3 s = m_localScale;
+    for (const Transform* t = m_parent; t; t = t->m_parent) s = scale(s, t->m_localScale);
+    return s;
+}
+
+Vector3 Transform::pointToWorld(Vector3 p) const {
+    const Vector3 local = m_localRotation * scale(p, m_localScale) + m_localPosition;
+    return m_parent ? m_parent->pointToWorld(local) : local;
+}
+
+Vector3 Transform::pointToLocal(Vector3 p) const {
+    const Vector3 inParent = m_parent ? m_parent->pointToLocal(p) : p;
+    const Vector3 unrotated = inverse(m_localRotation) * (inParent - m_localPosition);
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safeDiv(unrotated.x, m_localScale.x), safeDiv(unrotated.y, m_localScale.y),
+            safeDiv(unrotated.z, m_localScale.z)};
+}
+
+Vector3 Transform::directionToWorld(Vector3 d) const { return rotation() * d; }
+Vector3 Transform::directionToLocal(Vector3 d) const { return inverse(rotation()) * d; }
+
+Vector3 Transform::vectorToWorld(Vector3 v) const {
+    const Vector3 local = m_localRotation * scale(v, m_localScale);
+    return m_parent ? m_parent->vectorToWorld(local) : local;
+}
+
+Vector3 Transform::vectorToLocal(Vector3 v) const {
+    const Vector3 inParent = m_parent ? m_parent->vectorToLocal(v) : v;
+    const Vector3 unrotated = inverse(m_localRotation) * inParent;
+    auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {safeDiv(unrotated.x, m_localScale.x), safeDiv(unrotated.y, m_localScale.y),
+            safeDiv(unrotated.z, m_localScale.z)};
+}
+
+void Transform::rotate(Vector3 euler, Space space) {
+    const Quaternion q = Quaternion::fromEuler(euler);
+    if (space == Space::Self) m_localRotation = normalized(m_localRotation * q);
+    else setRotation(q * rotation());
+}
+
+void Transform::rotate(Vector3 axis, float degrees, Space space) {
+    if (space == Space::Self) m_localRotation = normalized(m_localRotation * Quaternion::angleAxis(degrees, axis));
+    else setRotation(Quaternion::angleAxis(degrees, axis) * rotation());
+}
+
+void Transform::rotateAround(Vector3 point, Vector3 axis, float degrees) {
+    const Quaternion q = Quaternion::angleAxis(degrees, axis);
+    setPosition(point + q * (position() - point));
+    setRotation(q * rotation());
+}
+
+void Transform::translate(Vector3 delta, Space space) {
+    if (space == Space::Self) setPosition(position() + directionToWorld(delta));
+    else setPosition(position() + delta);
+}
+
+void Transform::lookAt(Vector3 worldPoint, Vector3 worldUp) {
+    const Vector3 forward = worldPoint - position();
+    if (sqrLength(forward) < kEpsilon * kEpsilon) return;
+    setRotation(Quaternion::lookRotation(forward, worldUp));
+}
+
+} // namespace engine

@@ -1,0 +1,529 @@
+// The engine's scene state and the frame.
+//
+// runFrame(dt)
+//   | clocks advance                 dt clamped to a third of a second, as after a long hitch
+//   | hooks.sampleInput
+//   | startPending()                 onStart in creation order, until nothing new is waiting
+//   | physics steps                  onPhysicsStep of all, hooks.stepPhysics(h), 0..n times
+//   | onFrame, routines, timed calls
+//   | onLateFrame
+//   | hooks.draw
+//   | endOfFrame routines, deferred destroys, background loads, scene change
+#include "engine/core/detail/world.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/assert.h"
+
+namespace engine {
+namespace detail {
+
+World& world() {
+    static World w;
+    return w;
+}
+
+Registrations& registrations() {
+    static Registrations r;
+    return r;
+}
+
+FrameHooks& frameHooks() {
+    static FrameHooks h;
+    return h;
+}
+
+namespace {
+
+std::function<double()>& realtimeSource() {
+    static std::function<double()> source = [] {
+        using namespace std::chrono;
+        return duration<double>(steady_clock::now().time_since_epoch()).count();
+    };
+    return source;
+}
+
+bool runs(Component* c) {
+    return c && ComponentAccess::started(*c) && ComponentAccess::enabledCalled(*c) &&
+           !ComponentAccess::destroyed(*c);
+}
+
+template <class Fn>
+void forEachRunning(Fn fn) {
+    World& w = world();
+    // Index loop: callbacks may create components (appended, not started) or destroy them (nulled).
+    for (size_t i = 0; i < w.components.size(); ++i) {
+        Component* c = w.components[i];
+        if (runs(c)) fn(*c);
+    }
+}
+
+void startPending() {
+    World& w = world();
+    bool startedAny = true;
+    while (startedAny) {
+        startedAny = false;
+        for (size_t i = 0; i < w.components.size(); ++i) {
+            Component* c = w.components[i];
+            if (!c || ComponentAccess::destroyed(*c) || ComponentAccess::started(*c) ||
+                !ComponentAccess::enabledCalled(*c))
+                continue;
+            ComponentAccess::started(*c) = true;
+            c->onStart();
+            startedAny = true;
+        }
+    }
+}
+
+bool waitIsOver(const RoutineWait& wait, bool endOfFramePass) {
+    const Clock& clock = world().clock;
+    if (endOfFramePass) return wait.kind == WaitKind::EndOfFrame;
+    if (wait.kind == WaitKind::EndOfFrame || wait.frameSuspended >= clock.frameCount) return false;
+    switch (wait.kind) {
+    case WaitKind::NextFrame: return true;
+    case WaitKind::Seconds: return clock.time >= wait.until;
+    case WaitKind::RealSeconds: return Time::realtime() >= wait.until;
+    case WaitKind::Until: return !wait.predicate || wait.predicate();
+    default: return true;
+    }
+}
+
+void destroySlot(std::list<RoutineSlot>::iterator it) {
+    if (it->handle) it->handle.destroy();
+    world().routines.erase(it);
+}
+
+void resumeSlot(uint64_t id) {
+    World& w = world();
+    auto it = std::find_if(w.routines.begin(), w.routines.end(), [id](const RoutineSlot& s) { return s.id == id; });
+    if (it == w.routines.end() || it->stopped) return;
+    if (!resolveObject(it->owner)) {
+        destroySlot(it);
+        return;
+    }
+    it->running = true;
+    it->handle.resume();
+    // std::list keeps `it` valid through routines started or stopped inside the resume.
+    it->running = false;
+    if (it->stopped || it->handle.done()) destroySlot(it);
+}
+
+void resumeRoutines(bool endOfFramePass) {
+    World& w = world();
+    std::vector<uint64_t> ready;
+    for (RoutineSlot& s : w.routines)
+        if (!s.stopped && !s.running && waitIsOver(s.handle.promise().wait, endOfFramePass)) ready.push_back(s.id);
+    for (uint64_t id : ready) resumeSlot(id);
+}
+
+void fireTimedCalls() {
+    World& w = world();
+    const double now = w.clock.time;
+    const size_t count = w.calls.size(); // calls added by a fired call wait for the next frame
+    for (size_t i = 0; i < count && i < w.calls.size(); ++i) {
+        if (w.calls[i].cancelled || w.calls[i].next > now) continue;
+        TimedCall call = w.calls[i];
+        if (call.repeat) {
+            // At most once per frame, however short the period: a zero period must not spin forever.
+            w.calls[i].next = std::max(call.next + call.period, now + 1e-9);
+        } else {
+            w.calls[i].cancelled = true;
+        }
+        if (auto* c = dynamic_cast<Component*>(resolveObject(call.owner))) {
+            if (!c->invoke(call.op)) logError("SCENE: timed call to unknown operation " + call.op);
+        } else {
+            w.calls[i].cancelled = true;
+        }
+    }
+    std::erase_if(w.calls, [](const TimedCall& c) { return c.cancelled; });
+}
+
+void compactComponents() {
+    World& w = world();
+    if (!w.componentsDirty) return;
+    std::erase(w.components, nullptr);
+    w.componentsDirty = false;
+}
+
+void flushDestroyQueue() {
+    World& w = world();
+    while (!w.destroyQueue.empty()) {
+        std::vector<ObjectId> queue;
+        queue.swap(w.destroyQueue);
+        for (ObjectId id : queue) {
+            Object* o = resolveObject(id);
+            if (auto* so = dynamic_cast<SceneObject*>(o)) destroyObjectNow(*so);
+            else if (auto* c = dynamic_cast<Component*>(o)) destroyComponentNow(*c);
+        }
+    }
+}
+
+void switchScene(const std::string& name);
+
+void advanceBackgroundLoads() {
+    World& w = world();
+    std::optional<std::string> activate;
+    std::shared_ptr<LoadOperation> activated;
+    for (BackgroundLoad& load : w.backgroundLoads) {
+        LoadOperation& op = *load.op;
+        // Our scenes are built by code in one go; preparation is spread over a few frames so that a
+        // loading screen shows its bar, and then held at 0.9 until activation is allowed.
+        op.progress = std::min(0.9f, op.progress + 0.3f);
+        if (op.progress >= 0.9f && op.allowActivation && !activate) {
+            activate = load.scene;
+            activated = load.op;
+        }
+    }
+    if (!activate) return;
+    std::erase_if(w.backgroundLoads, [&](const BackgroundLoad& l) { return l.op == activated; });
+    switchScene(*activate);
+    activated->progress = 1;
+    activated->done = true;
+}
+
+void switchScene(const std::string& name) {
+    World& w = world();
+    auto& scenes = registrations().scenes;
+    auto it = std::find_if(scenes.begin(), scenes.end(), [&](const auto& s) { return s.first == name; });
+    if (it == scenes.end()) {
+        logError("SCENE: no scene named " + name);
+        return;
+    }
+    // Roots that are neither kept nor registered templates go, with everything under them.
+    std::vector<ObjectId> doomed;
+    for (auto& o : w.objects)
+        if (!o->parent() && !ComponentAccess::kept(*o)) doomed.push_back(o->id());
+    for (ObjectId id : doomed)
+        if (auto* o = dynamic_cast<SceneObject*>(resolveObject(id))) destroyObjectNow(*o);
+    w.pendingScene.reset();
+    compactComponents();
+    if (frameHooks().sceneChanged) frameHooks().sceneChanged();
+    w.activeScene = name;
+    SceneBuilder builder = it->second; // the builder may register scenes itself
+    beginDeferredCreation();
+    builder();
+    endDeferredCreation();
+}
+
+} // namespace
+
+void beginDeferredCreation() { ++world().deferCreation; }
+
+void endDeferredCreation() {
+    World& w = world();
+    ENGINE_ASSERT(w.deferCreation > 0 && "endDeferredCreation without begin");
+    if (--w.deferCreation > 0) return;
+    std::vector<Component*> waiting;
+    waiting.swap(w.deferred);
+    std::vector<ObjectId> ids;
+    for (Component* c : waiting) ids.push_back(c->id());
+    for (ObjectId id : ids)
+        if (auto* c = dynamic_cast<Component*>(resolveObject(id))) refreshComponent(*c);
+}
+
+void registerComponent(Component& c) {
+    World& w = world();
+    ComponentAccess::order(c) = w.nextOrder++;
+    w.components.push_back(&c);
+    if (w.deferCreation > 0) w.deferred.push_back(&c);
+    else refreshComponent(c);
+}
+
+void refreshComponent(Component& c) {
+    SceneObject* owner = ComponentAccess::owner(c);
+    if (!owner || ComponentAccess::destroyed(c) || owner->isTemplate()) return;
+    if (world().deferCreation > 0) {
+        auto& d = world().deferred;
+        if (std::find(d.begin(), d.end(), &c) == d.end()) d.push_back(&c);
+        return;
+    }
+    const bool objectActive = owner->activeInHierarchy();
+    if (objectActive && !ComponentAccess::created(c)) {
+        ComponentAccess::created(c) = true;
+        c.onCreate();
+        if (ComponentAccess::destroyed(c)) return;
+    }
+    const bool shouldRun = objectActive && c.enabled() && ComponentAccess::created(c);
+    if (shouldRun && !ComponentAccess::enabledCalled(c)) {
+        ComponentAccess::enabledCalled(c) = true;
+        c.onEnable();
+    } else if (!shouldRun && ComponentAccess::enabledCalled(c)) {
+        ComponentAccess::enabledCalled(c) = false;
+        c.onDisable();
+    }
+    // Routines belong to an active object: deactivating it ends them.
+    if (!objectActive) stopRoutinesOf(c.id());
+}
+
+void refreshHierarchy(SceneObject& root) {
+    const ObjectId rootId = root.id();
+    std::vector<ObjectId> ids;
+    for (auto& c : ComponentAccess::components(root)) ids.push_back(c->id());
+    for (ObjectId id : ids)
+        if (auto* c = dynamic_cast<Component*>(resolveObject(id))) refreshComponent(*c);
+    if (!resolveObject(rootId)) return;
+    std::vector<ObjectId> children;
+    for (Transform* t : root.transform().children()) children.push_back(t->object().id());
+    for (ObjectId id : children)
+        if (auto* o = dynamic_cast<SceneObject*>(resolveObject(id))) refreshHierarchy(*o);
+}
+
+void stopRoutinesOf(ObjectId owner) {
+    World& w = world();
+    for (auto it = w.routines.begin(); it != w.routines.end();) {
+        auto next = std::next(it);
+        if (it->owner == owner) {
+            it->stopped = true;
+            if (!it->running) destroySlot(it);
+        }
+        it = next;
+    }
+}
+
+void cancelCallsOf(ObjectId owner) {
+    for (TimedCall& c : world().calls)
+        if (c.owner == owner) c.cancelled = true;
+}
+
+void destroyComponentNow(Component& c) {
+    if (ComponentAccess::destroyed(c)) return;
+    SceneObject* owner = ComponentAccess::owner(c);
+    if (ComponentAccess::enabledCalled(c)) {
+        ComponentAccess::enabledCalled(c) = false;
+        c.onDisable();
+    }
+    ComponentAccess::destroyed(c) = true;
+    if (ComponentAccess::created(c)) c.onDestroy();
+    stopRoutinesOf(c.id());
+    cancelCallsOf(c.id());
+    World& w = world();
+    auto it = std::find(w.components.begin(), w.components.end(), &c);
+    if (it != w.components.end()) {
+        *it = nullptr;
+        w.componentsDirty = true;
+    }
+    std::erase(w.deferred, &c);
+    if (owner && !ComponentAccess::destroyed(*owner)) {
+        auto& list = ComponentAccess::components(*owner);
+        std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    }
+}
+
+void destroyObjectNow(SceneObject& o) {
+    if (ComponentAccess::destroyed(o)) return;
+    ComponentAccess::destroyed(o) = true;
+    const ObjectId id = o.id();
+    // Children first, so that no component sees a parent that is half gone.
+    std::vector<ObjectId> children;
+    for (Transform* t : o.transform().children()) children.push_back(t->object().id());
+    for (ObjectId cid : children)
+        if (auto* child = dynamic_cast<SceneObject*>(resolveObject(cid))) destroyObjectNow(*child);
+    for (auto& c : ComponentAccess::components(o)) {
+        Component& comp = *c;
+        if (ComponentAccess::destroyed(comp)) continue;
+        if (ComponentAccess::enabledCalled(comp)) {
+            ComponentAccess::enabledCalled(comp) = false;
+            comp.onDisable();
+        }
+    }
+    for (auto& c : ComponentAccess::components(o)) {
+        Component& comp = *c;
+        if (ComponentAccess::destroyed(comp)) continue;
+        ComponentAccess::destroyed(comp) = true;
+        if (ComponentAccess::created(comp)) comp.onDestroy();
+        stopRoutinesOf(comp.id());
+        cancelCallsOf(comp.id());
+    }
+    World& w = world();
+    for (Component*& slot : w.components)
+        if (slot && ComponentAccess::owner(*slot) == &o) {
+            slot = nullptr;
+            w.componentsDirty = true;
+        }
+    std::erase_if(w.deferred, [&](Component* c) { return ComponentAccess::owner(*c) == &o; });
+    if (Transform* parent = ComponentAccess::parent(o.transform())) std::erase(ComponentAccess::children(*parent), &o.transform());
+    ComponentAccess::parent(o.transform()) = nullptr;
+    for (auto it = w.builtTemplates.begin(); it != w.builtTemplates.end();)
+        it = it->second == id ? w.builtTemplates.erase(it) : std::next(it);
+    auto it = std::find_if(w.objects.begin(), w.objects.end(), [&](const auto& p) { return p.get() == &o; });
+    if (it != w.objects.end()) {
+        std::unique_ptr<SceneObject> doomed = std::move(*it);
+        w.objects.erase(it);
+        doomed.reset();
+    }
+}
+
+// ---- The frame ----
+
+void runFrame(float deltaSeconds) {
+    World& w = world();
+    Clock& clock = w.clock;
+    const float unscaled = std::clamp(deltaSeconds, 0.0f, 1.0f / 3.0f);
+    ++clock.frameCount;
+    clock.unscaledDeltaTime = unscaled;
+    clock.deltaTime = unscaled * clock.timeScale;
+    clock.unscaledTime += unscaled;
+    clock.time += clock.deltaTime;
+
+    if (frameHooks().sampleInput) frameHooks().sampleInput(unscaled);
+    startPending();
+
+    // Physics catches up with game time in whole fixed steps.
+    while (clock.physicsTime + clock.fixedDeltaTime <= clock.time + 1e-7) {
+        clock.physicsTime += clock.fixedDeltaTime;
+        clock.inPhysicsStep = true;
+        forEachRunning([](Component& c) { c.onPhysicsStep(); });
+        if (frameHooks().stepPhysics) frameHooks().stepPhysics(clock.fixedDeltaTime);
+        clock.inPhysicsStep = false;
+    }
+
+    forEachRunning([](Component& c) { c.onFrame(); });
+    resumeRoutines(false);
+    fireTimedCalls();
+    forEachRunning([](Component& c) { c.onLateFrame(); });
+
+    if (frameHooks().draw) frameHooks().draw();
+
+    resumeRoutines(true);
+    flushDestroyQueue();
+    compactComponents();
+    advanceBackgroundLoads();
+    if (w.pendingScene) switchScene(*w.pendingScene);
+}
+
+void resetEngine() {
+    World& w = world();
+    w.pendingScene.reset();
+    w.backgroundLoads.clear();
+    // Roots first; each takes its hierarchy with it.
+    while (!w.objects.empty()) {
+        SceneObject* root = w.objects.front().get();
+        while (root->parent()) root = root->parent();
+        destroyObjectNow(*root);
+    }
+    for (auto it = w.routines.begin(); it != w.routines.end();) {
+        auto next = std::next(it);
+        destroySlot(it);
+        it = next;
+    }
+    w.calls.clear();
+    w.components.clear();
+    w.deferred.clear();
+    w.destroyQueue.clear();
+    w.builtTemplates.clear();
+    w.deferCreation = 0;
+    w.activeScene.clear();
+    w.clock = Clock{};
+    w.clock.realtimeOrigin = realtimeSource()();
+    if (frameHooks().sceneChanged) frameHooks().sceneChanged();
+}
+
+void setRealtimeSource(std::function<double()> secondsSinceStart) {
+    realtimeSource() = std::move(secondsSinceStart);
+    world().clock.realtimeOrigin = realtimeSource()();
+}
+
+double realtimeNow() { return realtimeSource()() - world().clock.realtimeOrigin; }
+
+} // namespace detail
+
+// ---- Time ----
+
+float Time::deltaTime() {
+    const auto& c = detail::world().clock;
+    return c.inPhysicsStep ? c.fixedDeltaTime : c.deltaTime;
+}
+float Time::unscaledDeltaTime() { return detail::world().clock.unscaledDeltaTime; }
+float Time::fixedDeltaTime() { return detail::world().clock.fixedDeltaTime; }
+void Time::setFixedDeltaTime(float s) {
+    ENGINE_ASSERT(s > 0 && "fixed delta time must be positive");
+    if (s > 0) detail::world().clock.fixedDeltaTime = s;
+}
+float Time::time() { return static_cast<float>(detail::world().clock.time); }
+float Time::unscaledTime() { return static_cast<float>(detail::world().clock.unscaledTime); }
+float Time::realtime() { return static_cast<float>(detail::realtimeNow()); }
+uint64_t Time::frameCount() { return detail::world().clock.frameCount; }
+float Time::timeScale() { return detail::world().clock.timeScale; }
+void Time::setTimeScale(float s) { detail::world().clock.timeScale = std::max(0.0f, s); }
+
+// ---- Scenes ----
+
+void SceneRegistry::add(std::string name, SceneBuilder builder) {
+    auto& scenes = detail::registrations().scenes;
+    for (auto& s : scenes)
+        if (s.first == name) {
+            s.second = std::move(builder);
+            return;
+        }
+    scenes.emplace_back(std::move(name), std::move(builder));
+}
+bool SceneRegistry::contains(std::string_view name) { return buildIndex(name) >= 0; }
+int SceneRegistry::buildIndex(std::string_view name) {
+    auto& scenes = detail::registrations().scenes;
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (scenes[i].first == name) return static_cast<int>(i);
+    return -1;
+}
+std::string SceneRegistry::nameOf(int index) {
+    auto& scenes = detail::registrations().scenes;
+    return index >= 0 && index < static_cast<int>(scenes.size()) ? scenes[index].first : std::string();
+}
+std::vector<std::string> SceneRegistry::names() {
+    std::vector<std::string> n;
+    for (auto& s : detail::registrations().scenes) n.push_back(s.first);
+    return n;
+}
+
+bool Scenes::load(std::string_view name) {
+    if (!SceneRegistry::contains(name)) {
+        logError("SCENE: no scene named " + std::string(name));
+        return false;
+    }
+    detail::world().pendingScene = std::string(name);
+    return true;
+}
+bool Scenes::load(int buildIndex) {
+    std::string name = SceneRegistry::nameOf(buildIndex);
+    if (name.empty()) {
+        logError("SCENE: no scene with build number " + std::to_string(buildIndex));
+        return false;
+    }
+    return load(name);
+}
+std::shared_ptr<LoadOperation> Scenes::loadInBackground(std::string_view name) {
+    if (!SceneRegistry::contains(name)) {
+        logError("SCENE: no scene named " + std::string(name));
+        return nullptr;
+    }
+    auto op = std::make_shared<LoadOperation>();
+    op->sceneName = std::string(name);
+    detail::world().backgroundLoads.push_back({std::string(name), op});
+    return op;
+}
+std::shared_ptr<LoadOperation> Scenes::loadInBackground(int buildIndex) {
+    std::string name = SceneRegistry::nameOf(buildIndex);
+    if (name.empty()) {
+        logError("SCENE: no scene with build number " + std::to_string(buildIndex));
+        return nullptr;
+    }
+    return loadInBackground(name);
+}
+bool Scenes::loadNow(std::string_view name) {
+    if (!SceneRegistry::contains(name)) {
+        logError("SCENE: no scene named " + std::string(name));
+        return false;
+    }
+    detail::switchScene(std::string(name));
+    return true;
+}
+std::string Scenes::activeName() { return detail::world().activeScene; }
+int Scenes::activeBuildIndex() { return SceneRegistry::buildIndex(detail::world().activeScene); }
+void Scenes::keepAcrossLoads(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->parent()) root = root->parent();
+    ENGINE_ASSERT(root == &object && "keepAcrossLoads keeps whole hierarchies: pass the root");
+    ComponentAccess::kept(*root) = true;
+}
+
+} // namespace engine
