@@ -1,0 +1,61 @@
+// Noise kinds per sample over a 513 x 513 grid, beside libnoise's Perlin module (3D, same octaves).
+#include <benchmark/benchmark.h>
+
+#include <libnoise/noise.h>
+
+#include "terrain/noise_generator.h"
+
+using terrain::NoiseGenerator;
+using terrain::NoiseMethod;
+
+namespace {
+constexpr int kGrid = 513;
+constexpr float kStep = 1000.0f / (kGrid - 1); // one tile of 1000 m
+constexpr float kFrequency = 0.01f;
+
+void noiseKind(benchmark::State& state, NoiseMethod method) {
+    const int octaves = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        float acc = 0;
+        for (int i = 0; i < kGrid; i++)
+            for (int j = 0; j < kGrid; j++) {
+                const terrain::NoiseSample s =
+                    NoiseGenerator::Sum(method, {j * kStep, 17.5f, i * kStep}, kFrequency, octaves, 2.0f, 0.5f);
+                acc += s.value + s.derivative.x;
+            }
+        benchmark::DoNotOptimize(acc);
+    }
+    state.counters["ns/sample"] = benchmark::Counter(double(kGrid) * kGrid * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/sample"] = state.counters["ns/sample"] * 1e9;
+}
+
+void libnoisePerlin(benchmark::State& state) {
+    noise::module::Perlin perlin;
+    perlin.SetOctaveCount(static_cast<int>(state.range(0)));
+    perlin.SetFrequency(kFrequency);
+    perlin.SetLacunarity(2.0);
+    perlin.SetPersistence(0.5);
+    for (auto _ : state) {
+        double acc = 0;
+        for (int i = 0; i < kGrid; i++)
+            for (int j = 0; j < kGrid; j++) acc += perlin.GetValue(j * kStep, 17.5, i * kStep);
+        benchmark::DoNotOptimize(acc);
+    }
+    state.counters["ns/sample"] = benchmark::Counter(double(kGrid) * kGrid * state.iterations(),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/sample"] = state.counters["ns/sample"] * 1e9;
+}
+} // namespace
+
+BENCHMARK(libnoisePerlin)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(noiseKind, Perlin3D, &NoiseGenerator::Perlin3D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(noiseKind, Perlin2D, &NoiseGenerator::Perlin2D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(noiseKind, Value2D, &NoiseGenerator::Value2D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(noiseKind, Value3D, &NoiseGenerator::Value3D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(noiseKind, SimplexValue2D, &NoiseGenerator::SimplexValue2D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(noiseKind, SimplexValue3D, &NoiseGenerator::SimplexValue3D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(noiseKind, Simplex2D, &NoiseGenerator::Simplex2D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(noiseKind, Simplex3D, &NoiseGenerator::Simplex3D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,486 @@
+#include "terrain/noise_generator.h"
+
+namespace terrain {
+
+// ---- Tables ----
+// All constant-initialised: they exist before main() and before any worker thread, and are never written.
+
+const int NoiseGenerator::hash[512] = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
+    8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
+    117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
+    71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
+    55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
+    18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
+    124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
+    28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
+    129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
+    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
+    181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
+    67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180,
+    // the same 256 again
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
+    8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
+    117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
+    71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
+    55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
+    18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
+    124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
+    28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
+    129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
+    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
+    181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
+    67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180,
+};
+
+const float NoiseGenerator::gradients1D[2] = {1.0f, -1.0f};
+
+namespace {
+constexpr float kInvSqrt2 = 0.70710678f;
+constexpr float kInvSqrt3 = 0.57735027f;
+} // namespace
+
+const Vector2 NoiseGenerator::gradients2D[8] = {
+    {1, 0}, {-1, 0}, {0, 1}, {0, -1},
+    {kInvSqrt2, kInvSqrt2}, {-kInvSqrt2, kInvSqrt2}, {kInvSqrt2, -kInvSqrt2}, {-kInvSqrt2, -kInvSqrt2},
+};
+
+const Vector3 NoiseGenerator::gradients3D[16] = {
+    {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {-1, 1, 0}, {0, -1, 1}, {0, -1, -1},
+};
+
+namespace {
+constexpr float kE = kInvSqrt2; // cube edge, normalised
+constexpr float kC = kInvSqrt3; // cube corner, normalised
+} // namespace
+
+const Vector3 NoiseGenerator::simplexGradients3D[32] = {
+    {kE, kE, 0}, {-kE, kE, 0}, {kE, -kE, 0}, {-kE, -kE, 0}, {kE, 0, kE}, {-kE, 0, kE}, {kE, 0, -kE}, {-kE, 0, -kE},
+    {0, kE, kE}, {0, -kE, kE}, {0, kE, -kE}, {0, -kE, -kE},
+    {kE, kE, 0}, {-kE, kE, 0}, {kE, -kE, 0}, {-kE, -kE, 0}, {kE, 0, kE}, {-kE, 0, kE}, {kE, 0, -kE}, {-kE, 0, -kE},
+    {0, kE, kE}, {0, -kE, kE}, {0, kE, -kE}, {0, -kE, -kE},
+    {kC, kC, kC}, {-kC, kC, kC}, {kC, -kC, kC}, {-kC, -kC, kC}, {kC, kC, -kC}, {-kC, kC, -kC}, {kC, -kC, -kC}, {-kC, -kC, -kC},
+};
+
+const NoiseMethod NoiseGenerator::methods[8] = {
+    &NoiseGenerator::Value2D,        &NoiseGenerator::Value3D,        &NoiseGenerator::Perlin2D,
+    &NoiseGenerator::Perlin3D,       &NoiseGenerator::SimplexValue2D, &NoiseGenerator::SimplexValue3D,
+    &NoiseGenerator::Simplex2D,      &NoiseGenerator::Simplex3D,
+};
+
+NoiseMethod NoiseGenerator::method(NoiseMethodType type) {
+    const auto index = static_cast<uint32_t>(type);
+    return index < 8 ? methods[index] : &NoiseGenerator::Perlin3D;
+}
+
+// ---- Helpers ----
+
+namespace {
+using G = NoiseGenerator;
+
+// Towards negative infinity, without the libm call: -0.25 lies in cell -1.
+inline int floorToInt(float v) {
+    const int i = static_cast<int>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
+}
+// 6t^5 - 15t^4 + 10t^3 and its derivative 30t^2(t - 1)^2.
+inline float smooth(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+inline float smoothDerivative(float t) { return 30.0f * t * t * (t * (t - 2.0f) + 1.0f); }
+
+constexpr float kValueScale = 2.0f / 255.0f;
+constexpr float kSimplexValueScale = 16.0f / 255.0f;
+constexpr float kSimplexScale1D = 64.0f / 27.0f;
+
+// One lattice axis after multiplying by the frequency: masked cell and fraction.
+struct Axis {
+    int cell;   // masked to 0..255
+    float t;    // 0 <= t < 1
+};
+inline Axis axis(float p) {
+    const int i = floorToInt(p);
+    return {i & G::hashMask, p - static_cast<float>(i)};
+}
+
+inline float dot2(Vector2 g, float u, float v) { return g.x * u + g.y * v; }
+
+// ---- Simplex parts ----
+
+inline NoiseSample simplexValuePart1D(float x, int i) {
+    const float x1 = x - static_cast<float>(i);
+    const float f = 1.0f - x1 * x1;
+    const float f2 = f * f;
+    const float h = static_cast<float>(G::hash[i & G::hashMask]);
+    NoiseSample s;
+    s.value = f2 * f * h;
+    s.derivative.x = -6.0f * h * x1 * f2;
+    return s;
+}
+
+inline NoiseSample simplexGradientPart1D(float x, int i) {
+    const float x1 = x - static_cast<float>(i);
+    const float f = 1.0f - x1 * x1;
+    const float f2 = f * f;
+    const float f3 = f2 * f;
+    const float g = G::gradients1D[G::hash[i & G::hashMask] & G::gradientsMask1D];
+    const float v = g * x1;
+    NoiseSample s;
+    s.value = f3 * v;
+    s.derivative.x = g * f3 - 6.0f * v * x1 * f2;
+    return s;
+}
+
+template <bool Gradient>
+inline NoiseSample simplexPart2D(float x, float z, int i, int j) {
+    const float unskew = static_cast<float>(i + j) * G::squaresToTriangles;
+    const float x1 = x - static_cast<float>(i) + unskew;
+    const float z1 = z - static_cast<float>(j) + unskew;
+    const float f = 0.5f - x1 * x1 - z1 * z1;
+    NoiseSample s;
+    if (f <= 0.0f) return s;
+    const float f2 = f * f;
+    const float f3 = f2 * f;
+    const int h = G::hash[(G::hash[i & G::hashMask] + j) & G::hashMask];
+    if constexpr (Gradient) {
+        const Vector2 g = G::gradients2D[h & G::gradientsMask2D];
+        const float v = g.x * x1 + g.y * z1;
+        const float v6f2 = 6.0f * v * f2;
+        s.value = f3 * v;
+        s.derivative.x = g.x * f3 - v6f2 * x1;
+        s.derivative.z = g.y * f3 - v6f2 * z1;
+    } else {
+        const float hf = static_cast<float>(h);
+        const float h6f2 = -6.0f * hf * f2;
+        s.value = f3 * hf;
+        s.derivative.x = h6f2 * x1;
+        s.derivative.z = h6f2 * z1;
+    }
+    return s;
+}
+
+template <bool Gradient>
+inline NoiseSample simplexPart3D(Vector3 p, int i, int j, int k) {
+    // Lattice index i follows world x, j world z, k world y.
+    const float unskew = static_cast<float>(i + j + k) * (1.0f / 6.0f);
+    const float x1 = p.x - static_cast<float>(i) + unskew;
+    const float z1 = p.z - static_cast<float>(j) + unskew;
+    const float y1 = p.y - static_cast<float>(k) + unskew;
+    const float f = 0.5f - x1 * x1 - y1 * y1 - z1 * z1;
+    NoiseSample s;
+    if (f <= 0.0f) return s;
+    const float f2 = f * f;
+    const float f3 = f2 * f;
+    const int h = G::hash[(G::hash[(G::hash[i & G::hashMask] + j) & G::hashMask] + k) & G::hashMask];
+    if constexpr (Gradient) {
+        const Vector3 g = G::simplexGradients3D[h & G::simplexGradientsMask3D];
+        const float v = g.x * x1 + g.y * y1 + g.z * z1;
+        const float v6f2 = 6.0f * v * f2;
+        s.value = f3 * v;
+        s.derivative = {g.x * f3 - v6f2 * x1, g.y * f3 - v6f2 * y1, g.z * f3 - v6f2 * z1};
+    } else {
+        const float hf = static_cast<float>(h);
+        const float h6f2 = -6.0f * hf * f2;
+        s.value = f3 * hf;
+        s.derivative = {h6f2 * x1, h6f2 * y1, h6f2 * z1};
+    }
+    return s;
+}
+
+template <bool Gradient>
+inline NoiseSample simplex2D(Vector3 point, float frequency) {
+    const float x = point.x * frequency;
+    const float z = point.z * frequency;
+    const float skew = (x + z) * G::trianglesToSquares;
+    const float sx = x + skew;
+    const float sz = z + skew;
+    const int ix = floorToInt(sx);
+    const int iy = floorToInt(sz);
+    NoiseSample s = simplexPart2D<Gradient>(x, z, ix, iy);
+    s = s + simplexPart2D<Gradient>(x, z, ix + 1, iy + 1);
+    if (sx - static_cast<float>(ix) >= sz - static_cast<float>(iy))
+        s = s + simplexPart2D<Gradient>(x, z, ix + 1, iy);
+    else
+        s = s + simplexPart2D<Gradient>(x, z, ix, iy + 1);
+    s.derivative *= frequency;
+    return s;
+}
+
+template <bool Gradient>
+inline NoiseSample simplex3D(Vector3 point, float frequency) {
+    const Vector3 p = point * frequency;
+    const float skew = (p.x + p.y + p.z) * (1.0f / 3.0f);
+    const float sx = p.x + skew;
+    const float sy = p.z + skew; // second lattice index follows world z
+    const float sz = p.y + skew; // third follows world y
+    const int ix = floorToInt(sx);
+    const int iy = floorToInt(sy);
+    const int iz = floorToInt(sz);
+    const float X = sx - static_cast<float>(ix);
+    const float Y = sy - static_cast<float>(iy);
+    const float Z = sz - static_cast<float>(iz);
+    NoiseSample s = simplexPart3D<Gradient>(p, ix, iy, iz);
+    s = s + simplexPart3D<Gradient>(p, ix + 1, iy + 1, iz + 1);
+    if (X >= Y) {
+        if (X >= Z) {
+            s = s + simplexPart3D<Gradient>(p, ix + 1, iy, iz);
+            if (Y >= Z)
+                s = s + simplexPart3D<Gradient>(p, ix + 1, iy + 1, iz);
+            else
+                s = s + simplexPart3D<Gradient>(p, ix + 1, iy, iz + 1);
+        } else {
+            s = s + simplexPart3D<Gradient>(p, ix, iy, iz + 1);
+            s = s + simplexPart3D<Gradient>(p, ix + 1, iy, iz + 1);
+        }
+    } else {
+        if (Y >= Z) {
+            s = s + simplexPart3D<Gradient>(p, ix, iy + 1, iz);
+            if (X >= Z)
+                s = s + simplexPart3D<Gradient>(p, ix + 1, iy + 1, iz);
+            else
+                s = s + simplexPart3D<Gradient>(p, ix, iy + 1, iz + 1);
+        } else {
+            s = s + simplexPart3D<Gradient>(p, ix, iy, iz + 1);
+            s = s + simplexPart3D<Gradient>(p, ix, iy + 1, iz + 1);
+        }
+    }
+    s.derivative *= frequency;
+    return s;
+}
+} // namespace
+
+// ---- Value noise ----
+
+NoiseSample NoiseGenerator::Value1D(Vector3 point, float frequency) {
+    const Axis u = axis(point.x * frequency);
+    const float a = static_cast<float>(hash[u.cell]);
+    const float b = static_cast<float>(hash[u.cell + 1]) - a;
+    NoiseSample s;
+    s.value = a + b * smooth(u.t);
+    s.derivative.x = b * smoothDerivative(u.t) * frequency;
+    return s * kValueScale - 1.0f;
+}
+
+NoiseSample NoiseGenerator::Value2D(Vector3 point, float frequency) {
+    const Axis u = axis(point.x * frequency);
+    const Axis v = axis(point.z * frequency);
+    const int h0 = hash[u.cell];
+    const int h1 = hash[u.cell + 1];
+    const float q00 = static_cast<float>(hash[h0 + v.cell]);
+    const float q10 = static_cast<float>(hash[h1 + v.cell]);
+    const float q01 = static_cast<float>(hash[h0 + v.cell + 1]);
+    const float q11 = static_cast<float>(hash[h1 + v.cell + 1]);
+    const float su = smooth(u.t), sv = smooth(v.t);
+    const float du = smoothDerivative(u.t), dv = smoothDerivative(v.t);
+
+    const float a = q00;
+    const float b = q10 - q00;
+    const float c = q01 - q00;
+    const float d = q11 - q01 - q10 + q00;
+    NoiseSample s;
+    s.value = a + b * su + (c + d * su) * sv;
+    s.derivative.x = (b + d * sv) * du * frequency;
+    s.derivative.z = (c + d * su) * dv * frequency;
+    return s * kValueScale - 1.0f;
+}
+
+NoiseSample NoiseGenerator::Value3D(Vector3 point, float frequency) {
+    const Axis u = axis(point.x * frequency);
+    const Axis v = axis(point.z * frequency);
+    const Axis w = axis(point.y * frequency);
+    const int h0 = hash[u.cell];
+    const int h1 = hash[u.cell + 1];
+    const int h00 = hash[h0 + v.cell];
+    const int h10 = hash[h1 + v.cell];
+    const int h01 = hash[h0 + v.cell + 1];
+    const int h11 = hash[h1 + v.cell + 1];
+    const float q000 = static_cast<float>(hash[h00 + w.cell]);
+    const float q100 = static_cast<float>(hash[h10 + w.cell]);
+    const float q010 = static_cast<float>(hash[h01 + w.cell]);
+    const float q110 = static_cast<float>(hash[h11 + w.cell]);
+    const float q001 = static_cast<float>(hash[h00 + w.cell + 1]);
+    const float q101 = static_cast<float>(hash[h10 + w.cell + 1]);
+    const float q011 = static_cast<float>(hash[h01 + w.cell + 1]);
+    const float q111 = static_cast<float>(hash[h11 + w.cell + 1]);
+    const float su = smooth(u.t), sv = smooth(v.t), sw = smooth(w.t);
+    const float du = smoothDerivative(u.t), dv = smoothDerivative(v.t), dw = smoothDerivative(w.t);
+
+    const float a = q000;
+    const float b = q100 - q000;
+    const float c = q010 - q000;
+    const float d = q001 - q000;
+    const float e = q110 - q010 - q100 + q000;
+    const float f = q101 - q001 - q100 + q000;
+    const float g = q011 - q001 - q010 + q000;
+    const float h = q111 - q011 - q101 + q001 - q110 + q010 + q100 - q000;
+    NoiseSample s;
+    s.value = a + b * su + (c + e * su) * sv + (d + f * su + (g + h * su) * sv) * sw;
+    s.derivative.x = (b + e * sv + (f + h * sv) * sw) * du * frequency;
+    s.derivative.z = (c + e * su + (g + h * su) * sw) * dv * frequency;
+    s.derivative.y = (d + f * su + (g + h * su) * sv) * dw * frequency;
+    return s * kValueScale - 1.0f;
+}
+
+// ---- Gradient noise ----
+
+NoiseSample NoiseGenerator::Perlin1D(float point, float frequency) {
+    const Axis u = axis(point * frequency);
+    const float g0 = gradients1D[hash[u.cell] & gradientsMask1D];
+    const float g1 = gradients1D[hash[u.cell + 1] & gradientsMask1D];
+    const float q0 = g0 * u.t;
+    const float q1 = g1 * (u.t - 1.0f);
+    const float su = smooth(u.t);
+    NoiseSample s;
+    s.value = q0 + (q1 - q0) * su;
+    s.derivative.x = (g0 + (g1 - g0) * su + (q1 - q0) * smoothDerivative(u.t)) * frequency;
+    return s * 2.0f;
+}
+
+NoiseSample NoiseGenerator::Perlin1D(Vector3 point, float frequency) { return Perlin1D(point.x, frequency); }
+
+NoiseSample NoiseGenerator::Perlin2D(Vector3 point, float frequency) {
+    const Axis u = axis(point.x * frequency);
+    const Axis v = axis(point.z * frequency);
+    const float tu0 = u.t, tu1 = u.t - 1.0f;
+    const float tv0 = v.t, tv1 = v.t - 1.0f;
+    const int h0 = hash[u.cell];
+    const int h1 = hash[u.cell + 1];
+    const Vector2 g00 = gradients2D[hash[h0 + v.cell] & gradientsMask2D];
+    const Vector2 g10 = gradients2D[hash[h1 + v.cell] & gradientsMask2D];
+    const Vector2 g01 = gradients2D[hash[h0 + v.cell + 1] & gradientsMask2D];
+    const Vector2 g11 = gradients2D[hash[h1 + v.cell + 1] & gradientsMask2D];
+    const float q00 = dot2(g00, tu0, tv0);
+    const float q10 = dot2(g10, tu1, tv0);
+    const float q01 = dot2(g01, tu0, tv1);
+    const float q11 = dot2(g11, tu1, tv1);
+    const float su = smooth(u.t), sv = smooth(v.t);
+    const float du = smoothDerivative(u.t), dv = smoothDerivative(v.t);
+
+    const float a = q00;
+    const float b = q10 - q00;
+    const float c = q01 - q00;
+    const float d = q11 - q01 - q10 + q00;
+    const Vector2 da = g00;
+    const Vector2 db = g10 - g00;
+    const Vector2 dc = g01 - g00;
+    const Vector2 dd = g11 - g01 - g10 + g00;
+    const Vector2 G = da + db * su + (dc + dd * su) * sv;
+    NoiseSample s;
+    s.value = a + b * su + (c + d * su) * sv;
+    s.derivative.x = (G.x + (b + d * sv) * du) * frequency;
+    s.derivative.z = (G.y + (c + d * su) * dv) * frequency;
+    return s * sqr2;
+}
+
+NoiseSample NoiseGenerator::Perlin3D(Vector3 point, float frequency) {
+    const Axis u = axis(point.x * frequency);
+    const Axis v = axis(point.z * frequency);
+    const Axis w = axis(point.y * frequency);
+    const float tu0 = u.t, tu1 = u.t - 1.0f;
+    const float tv0 = v.t, tv1 = v.t - 1.0f;
+    const float tw0 = w.t, tw1 = w.t - 1.0f;
+    const int h0 = hash[u.cell];
+    const int h1 = hash[u.cell + 1];
+    const int h00 = hash[h0 + v.cell];
+    const int h10 = hash[h1 + v.cell];
+    const int h01 = hash[h0 + v.cell + 1];
+    const int h11 = hash[h1 + v.cell + 1];
+    const Vector3 g000 = gradients3D[hash[h00 + w.cell] & gradientsMask3D];
+    const Vector3 g100 = gradients3D[hash[h10 + w.cell] & gradientsMask3D];
+    const Vector3 g010 = gradients3D[hash[h01 + w.cell] & gradientsMask3D];
+    const Vector3 g110 = gradients3D[hash[h11 + w.cell] & gradientsMask3D];
+    const Vector3 g001 = gradients3D[hash[h00 + w.cell + 1] & gradientsMask3D];
+    const Vector3 g101 = gradients3D[hash[h10 + w.cell + 1] & gradientsMask3D];
+    const Vector3 g011 = gradients3D[hash[h01 + w.cell + 1] & gradientsMask3D];
+    const Vector3 g111 = gradients3D[hash[h11 + w.cell + 1] & gradientsMask3D];
+    // Offsets in world components: x pairs with u, y with w, z with v.
+    const float q000 = g000.x * tu0 + g000.y * tw0 + g000.z * tv0;
+    const float q100 = g100.x * tu1 + g100.y * tw0 + g100.z * tv0;
+    const float q010 = g010.x * tu0 + g010.y * tw0 + g010.z * tv1;
+    const float q110 = g110.x * tu1 + g110.y * tw0 + g110.z * tv1;
+    const float q001 = g001.x * tu0 + g001.y * tw1 + g001.z * tv0;
+    const float q101 = g101.x * tu1 + g101.y * tw1 + g101.z * tv0;
+    const float q011 = g011.x * tu0 + g011.y * tw1 + g011.z * tv1;
+    const float q111 = g111.x * tu1 + g111.y * tw1 + g111.z * tv1;
+    const float su = smooth(u.t), sv = smooth(v.t), sw = smooth(w.t);
+    const float du = smoothDerivative(u.t), dv = smoothDerivative(v.t), dw = smoothDerivative(w.t);
+
+    const float a = q000;
+    const float b = q100 - q000;
+    const float c = q010 - q000;
+    const float d = q001 - q000;
+    const float e = q110 - q010 - q100 + q000;
+    const float f = q101 - q001 - q100 + q000;
+    const float g = q011 - q001 - q010 + q000;
+    const float h = q111 - q011 - q101 + q001 - q110 + q010 + q100 - q000;
+    const Vector3 da = g000;
+    const Vector3 db = g100 - g000;
+    const Vector3 dc = g010 - g000;
+    const Vector3 dd = g001 - g000;
+    const Vector3 de = g110 - g010 - g100 + g000;
+    const Vector3 df = g101 - g001 - g100 + g000;
+    const Vector3 dg = g011 - g001 - g010 + g000;
+    const Vector3 dh = g111 - g011 - g101 + g001 - g110 + g010 + g100 - g000;
+    const Vector3 G = da + db * su + (dc + de * su) * sv + (dd + df * su + (dg + dh * su) * sv) * sw;
+
+    NoiseSample s;
+    s.value = a + b * su + (c + e * su) * sv + (d + f * su + (g + h * su) * sv) * sw;
+    s.derivative.x = (G.x + (b + e * sv + (f + h * sv) * sw) * du) * frequency;
+    s.derivative.z = (G.z + (c + e * su + (g + h * su) * sw) * dv) * frequency;
+    s.derivative.y = (G.y + (d + f * su + (g + h * su) * sv) * dw) * frequency;
+    return s;
+}
+
+// ---- Simplex noise ----
+
+NoiseSample NoiseGenerator::SimplexValue1D(Vector3 point, float frequency) {
+    const float x = point.x * frequency;
+    const int ix = floorToInt(x);
+    NoiseSample s = simplexValuePart1D(x, ix) + simplexValuePart1D(x, ix + 1);
+    s.derivative *= frequency;
+    return s * kValueScale - 1.0f;
+}
+
+NoiseSample NoiseGenerator::Simplex1D(Vector3 point, float frequency) {
+    const float x = point.x * frequency;
+    const int ix = floorToInt(x);
+    NoiseSample s = simplexGradientPart1D(x, ix) + simplexGradientPart1D(x, ix + 1);
+    s.derivative *= frequency;
+    return s * kSimplexScale1D;
+}
+
+NoiseSample NoiseGenerator::SimplexValue2D(Vector3 point, float frequency) {
+    return simplex2D<false>(point, frequency) * kSimplexValueScale - 1.0f;
+}
+
+NoiseSample NoiseGenerator::Simplex2D(Vector3 point, float frequency) {
+    return simplex2D<true>(point, frequency) * simplexScale2D;
+}
+
+NoiseSample NoiseGenerator::SimplexValue3D(Vector3 point, float frequency) {
+    return simplex3D<false>(point, frequency) * kSimplexValueScale - 1.0f;
+}
+
+NoiseSample NoiseGenerator::Simplex3D(Vector3 point, float frequency) {
+    return simplex3D<true>(point, frequency) * simplexScale3D;
+}
+
+// ---- Fractal sum ----
+
+NoiseSample NoiseGenerator::Sum(NoiseMethod method, Vector3 point, float frequency, int octaves, float lacunarity,
+                                float persistence) {
+    NoiseSample sum = method(point, frequency);
+    float amplitude = 1.0f;
+    float range = 1.0f;
+    for (int o = 1; o < octaves; o++) {
+        frequency *= lacunarity;
+        amplitude *= persistence;
+        range += amplitude;
+        sum = sum + method(point, frequency) * amplitude;
+    }
+    // A persistence of -1 makes the weights cancel; dividing by 0 would turn the terrain into NaN.
+    sum = sum * (range != 0.0f ? 1.0f / range : 1.0f);
+    sum.value = engine::clamp(sum.value, -1.0f, 1.0f);
+    return sum;
+}
+
+} // namespace terrain

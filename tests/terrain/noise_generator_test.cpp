@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "terrain/noise_generator.h"
+
+using terrain::NoiseGenerator;
+using terrain::NoiseMethod;
+using terrain::NoiseMethodType;
+using terrain::NoiseSample;
+using engine::Vector3;
+
+namespace {
+
+enum Dims { D1, D2, D3 };
+struct Kind {
+    const char* name;
+    NoiseMethod method;
+    Dims dims;
+    bool simplex;
+    bool gradient;
+};
+
+NoiseSample perlin1D(Vector3 p, float f) { return NoiseGenerator::Perlin1D(p, f); }
+
+const Kind kKinds[] = {
+    {"Value1D", &NoiseGenerator::Value1D, D1, false, false},
+    {"Value2D", &NoiseGenerator::Value2D, D2, false, false},
+    {"Value3D", &NoiseGenerator::Value3D, D3, false, false},
+    {"Perlin1D", &perlin1D, D1, false, true},
+    {"Perlin2D", &NoiseGenerator::Perlin2D, D2, false, true},
+    {"Perlin3D", &NoiseGenerator::Perlin3D, D3, false, true},
+    {"SimplexValue1D", &NoiseGenerator::SimplexValue1D, D1, true, false},
+    {"SimplexValue2D", &NoiseGenerator::SimplexValue2D, D2, true, false},
+    {"SimplexValue3D", &NoiseGenerator::SimplexValue3D, D3, true, false},
+    {"Simplex1D", &NoiseGenerator::Simplex1D, D1, true, true},
+    {"Simplex2D", &NoiseGenerator::Simplex2D, D2, true, true},
+    {"Simplex3D", &NoiseGenerator::Simplex3D, D3, true, true},
+};
+
+// Small deterministic generator for test points (the engine generator is tested on its own).
+struct PointGen {
+    uint32_t state;
+    float next(float lo, float hi) {
+        state = state * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(state >> 8) / 16777216.0f;
+    }
+};
+
+Vector3 centralDifference(NoiseMethod m, Vector3 p, float frequency) {
+    // Step of a thousandth of a lattice cell: small against the curvature, large against float rounding.
+    const float h = 1e-3f / frequency;
+    auto d = [&](Vector3 axis) {
+        return (m(p + axis * h, frequency).value - m(p - axis * h, frequency).value) / (2 * h);
+    };
+    return {d({1, 0, 0}), d({0, 1, 0}), d({0, 0, 1})};
+}
+
+float smooth(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
+
+} // namespace
+
+TEST(NoiseTables, HashIsTheReferencePermutationDoubled) {
+    const int* h = NoiseGenerator::hash;
+    EXPECT_EQ((std::vector<int>(h, h + 8)), (std::vector<int>{151, 160, 137, 91, 90, 15, 131, 13}));
+    EXPECT_EQ((std::vector<int>(h + 252, h + 256)), (std::vector<int>{215, 61, 156, 180}));
+    std::vector<int> first(h, h + 256);
+    std::sort(first.begin(), first.end());
+    std::vector<int> expected(256);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(first, expected) << "the first half must be a permutation of 0..255";
+    EXPECT_TRUE(std::equal(h, h + 256, h + 256));
+}
+
+TEST(NoiseTables, GradientsAndMethodIndexing) {
+    for (const auto& g : NoiseGenerator::gradients2D) EXPECT_NEAR(std::sqrt(g.x * g.x + g.y * g.y), 1.0f, 1e-6f);
+    for (const auto& g : NoiseGenerator::simplexGradients3D) EXPECT_NEAR(std::sqrt(dot(g, g)), 1.0f, 1e-6f);
+    // Rows 12..15 of the 3D table repeat four edges so that a 4-bit mask picks evenly.
+    EXPECT_EQ(NoiseGenerator::gradients3D[12], NoiseGenerator::gradients3D[0]);
+    EXPECT_EQ(NoiseGenerator::gradients3D[15], NoiseGenerator::gradients3D[11]);
+
+    EXPECT_EQ(NoiseGenerator::method(NoiseMethodType::SimplexGradient2D), &NoiseGenerator::Simplex2D);
+    EXPECT_EQ(NoiseGenerator::methods[7], &NoiseGenerator::Simplex3D);
+    EXPECT_EQ(NoiseGenerator::method(NoiseMethodType::Perlin3D), &NoiseGenerator::Perlin3D);
+    // A corrupt type from a scene file must not index past the table.
+    EXPECT_EQ(NoiseGenerator::method(static_cast<NoiseMethodType>(8)), &NoiseGenerator::Perlin3D);
+    EXPECT_EQ(NoiseGenerator::method(static_cast<NoiseMethodType>(-1)), &NoiseGenerator::Perlin3D);
+}
+
+TEST(Noise, NegativeCoordinatesUseTheFloorCell) {
+    // -0.25 lies in cell -1 (masked to 255) with fraction 0.75.
+    const int* h = NoiseGenerator::hash;
+    const float a = static_cast<float>(h[255]);
+    const float b = static_cast<float>(h[256]) - a;
+    const float expected = (a + b * smooth(0.75f)) * (2.0f / 255.0f) - 1.0f;
+    EXPECT_NEAR(NoiseGenerator::Value1D({-0.25f, 0, 0}, 1.0f).value, expected, 1e-5f);
+    // Along z for the 2D kinds: the cell below the origin, not the origin's.
+    EXPECT_NE(NoiseGenerator::Value2D({0.5f, 0, -0.25f}, 1.0f).value,
+              NoiseGenerator::Value2D({0.5f, 0, 0.25f}, 1.0f).value);
+}
+
+TEST(Noise, LatticeKindsWrapEvery256Cells) {
+    PointGen gen{7};
+    for (const Kind& k : kKinds) {
+        if (k.simplex) continue; // the simplex kinds mask inside their hash chain, not per axis
+        SCOPED_TRACE(k.name);
+        for (int i = 0; i < 20; i++) {
+            const Vector3 p{gen.next(-3, 3), gen.next(-3, 3), gen.next(-3, 3)};
+            const NoiseSample s = k.method(p, 1.0f);
+            for (Vector3 shift : {Vector3{256, 0, 0}, Vector3{0, 256, 0}, Vector3{0, 0, -256}}) {
+                const NoiseSample t = k.method(p + shift, 1.0f);
+                EXPECT_NEAR(t.value, s.value, 2e-4f);
+                EXPECT_NEAR(t.derivative.x, s.derivative.x, 2e-3f);
+                EXPECT_NEAR(t.derivative.z, s.derivative.z, 2e-3f);
+            }
+        }
+    }
+}
+
+TEST(Noise, LatticePointValues) {
+    const int* h = NoiseGenerator::hash;
+    const float scale = 2.0f / 255.0f;
+    // Value noise is the corner hash mapped to -1..1; the lattice walks x, then z, then y.
+    EXPECT_NEAR(NoiseGenerator::Value1D({3, 0, 0}, 1).value, h[3] * scale - 1, 1e-6f);
+    EXPECT_NEAR(NoiseGenerator::Value2D({3, 9, 7}, 1).value, h[h[3] + 7] * scale - 1, 1e-6f);
+    EXPECT_NEAR(NoiseGenerator::Value3D({3, 5, 7}, 1).value, h[h[h[3] + 7] + 5] * scale - 1, 1e-6f);
+    EXPECT_NEAR(NoiseGenerator::Value3D({-1, -2, 300}, 1).value, h[h[h[255] + 44] + 254] * scale - 1, 1e-6f);
+    // Gradient noise vanishes on every lattice point, at any frequency.
+    for (Vector3 p : {Vector3{3, 5, 7}, Vector3{-4, 0, 12}, Vector3{0, 0, 0}}) {
+        EXPECT_NEAR(NoiseGenerator::Perlin1D(p, 1).value, 0, 1e-6f);
+        EXPECT_NEAR(NoiseGenerator::Perlin2D(p, 1).value, 0, 1e-6f);
+        EXPECT_NEAR(NoiseGenerator::Perlin3D(p, 1).value, 0, 1e-6f);
+        EXPECT_NEAR(NoiseGenerator::Perlin3D(p * 100, 0.01f).value, 0, 1e-5f);
+    }
+}
+
+TEST(Noise, TwoDimensionalKindsIgnoreY) {
+    PointGen gen{11};
+    for (const Kind& k : kKinds) {
+        if (k.dims == D3) continue;
+        SCOPED_TRACE(k.name);
+        for (int i = 0; i < 20; i++) {
+            const Vector3 p{gen.next(-50, 50), 0, gen.next(-50, 50)};
+            const NoiseSample a = k.method(p, 0.37f);
+            const NoiseSample b = k.method({p.x, gen.next(-1000, 1000), p.z}, 0.37f);
+            EXPECT_EQ(a.value, b.value);
+            EXPECT_EQ(a.derivative, b.derivative);
+            EXPECT_EQ(b.derivative.y, 0.0f);
+        }
+    }
+}
+
+TEST(Noise, DerivativeMatchesFiniteDifference) {
+    const float frequencies[] = {1.0f, 0.37f, 0.001f, 3.1f};
+    PointGen gen{12345};
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        for (float frequency : frequencies) {
+            SCOPED_TRACE(frequency);
+            for (int i = 0; i < 200; i++) {
+                const float span = 40.0f / frequency;
+                const Vector3 p{gen.next(-span, span), gen.next(-span, span), gen.next(-span, span)};
+                const Vector3 analytic = k.method(p, frequency).derivative;
+                const Vector3 numeric = centralDifference(k.method, p, frequency);
+                // Compare in lattice units so every frequency gets the same tolerance.
+                const Vector3 a = analytic / frequency, n = numeric / frequency;
+                const float tol = 2e-3f * (1.0f + std::max({std::abs(n.x), std::abs(n.y), std::abs(n.z)}));
+                ASSERT_NEAR(a.x, n.x, tol) << "at " << p.x << ", " << p.y << ", " << p.z;
+                ASSERT_NEAR(a.y, n.y, tol) << "at " << p.x << ", " << p.y << ", " << p.z;
+                ASSERT_NEAR(a.z, n.z, tol) << "at " << p.x << ", " << p.y << ", " << p.z;
+            }
+        }
+    }
+}
+
+TEST(Noise, KindsStayNearUnitRange) {
+    PointGen gen{99};
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = 0; i < 20000; i++) {
+            const float v = k.method({gen.next(-300, 300), gen.next(-300, 300), gen.next(-300, 300)}, 1.0f).value;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+        // The scales are chosen so that every kind fills roughly -1..1.
+        EXPECT_GE(lo, -1.01f);
+        EXPECT_LE(hi, 1.01f);
+        EXPECT_LT(lo, -0.3f);
+        EXPECT_GT(hi, 0.3f);
+    }
+}
+
+namespace {
+NoiseSample constantFive(Vector3, float) { return {5.0f, {1, 2, 3}}; }
+NoiseSample frequencyEcho(Vector3, float f) { return {f, {f, 0, 0}}; }
+} // namespace
+
+TEST(NoiseSum, OctavesWeightsAndClamp) {
+    const Vector3 p{12.5f, 3.25f, -7.75f};
+    // octaves 0 and 1: the base sample divided by range 1, clamped.
+    for (int octaves : {0, 1}) {
+        const NoiseSample base = NoiseGenerator::Perlin3D(p, 0.3f);
+        const NoiseSample s = NoiseGenerator::Sum(&NoiseGenerator::Perlin3D, p, 0.3f, octaves, 2, 0.5f);
+        EXPECT_EQ(s.value, std::clamp(base.value, -1.0f, 1.0f));
+        EXPECT_EQ(s.derivative, base.derivative);
+    }
+    // Three octaves at 1, 2, 4 with weights 1, 0.5, 0.25 over range 1.75.
+    const NoiseSample echo = NoiseGenerator::Sum(&frequencyEcho, p, 1.0f, 3, 2.0f, 0.5f);
+    EXPECT_NEAR(echo.value, 1.0f, 1e-6f) << "(1 + 1 + 1) / 1.75 clamps to 1";
+    EXPECT_NEAR(echo.derivative.x, 3.0f / 1.75f, 1e-6f) << "the derivative is never clamped";
+    const NoiseSample half = NoiseGenerator::Sum(&frequencyEcho, p, 0.1f, 3, 2.0f, 0.5f);
+    EXPECT_NEAR(half.value, (0.1f + 0.2f * 0.5f + 0.4f * 0.25f) / 1.75f, 1e-6f);
+
+    const NoiseSample five = NoiseGenerator::Sum(&constantFive, p, 1.0f, 4, 2.0f, 0.5f);
+    EXPECT_EQ(five.value, 1.0f);
+    EXPECT_NEAR(five.derivative.y, 2.0f, 1e-5f);
+    // Cancelling weights must not produce NaN.
+    EXPECT_FALSE(std::isnan(NoiseGenerator::Sum(&NoiseGenerator::Value2D, p, 1.0f, 2, 2.0f, -1.0f).value));
+
+    PointGen gen{5};
+    for (int i = 0; i < 2000; i++) {
+        const float v = NoiseGenerator::Sum(&NoiseGenerator::Simplex3D, {gen.next(-99, 99), 0, gen.next(-99, 99)},
+                                            0.7f, 6, 2.3f, 0.8f).value;
+        ASSERT_GE(v, -1.0f);
+        ASSERT_LE(v, 1.0f);
+    }
+}
+
+TEST(NoiseSample, ArithmeticKeepsDerivatives) {
+    const NoiseSample a{2.0f, {1, 0, 3}};
+    const NoiseSample b{-4.0f, {0, 5, 1}};
+    const NoiseSample product = a * b;
+    EXPECT_EQ(product.value, -8.0f);
+    EXPECT_EQ(product.derivative, (Vector3{-4, 10, -10})); // a' b + b' a
+    const NoiseSample flipped = 1.0f - a;
+    EXPECT_EQ(flipped.value, -1.0f);
+    EXPECT_EQ(flipped.derivative, (Vector3{-1, 0, -3}));
+    const NoiseSample shifted = (a + 1.0f) * 0.5f;
+    EXPECT_EQ(shifted.value, 1.5f);
+    EXPECT_EQ(shifted.derivative, (Vector3{0.5f, 0, 1.5f}));
+}
