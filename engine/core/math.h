@@ -26,7 +26,7 @@ constexpr float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t
 constexpr float lerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 // 0..1 position of v between a and b, clamped; 0 when a == b.
 float inverseLerp(float a, float b, float v);
-// v wrapped into [0, length).
+// v wrapped into [0, length); 0 when length <= 0.
 float repeat(float v, float length);
 // Shortest signed difference from `current` to `target` in degrees, in (-180, 180].
 float deltaAngle(float current, float target);
@@ -94,8 +94,8 @@ Vector3 lerp(Vector3 a, Vector3 b, float t); // t clamped to 0..1
 Vector3 lerpUnclamped(Vector3 a, Vector3 b, float t);
 // Interpolates direction by angle and length linearly; t clamped to 0..1.
 Vector3 slerp(Vector3 a, Vector3 b, float t);
-// Turns `current` towards `target` by at most maxRadiansDelta... in degrees here: maxDegrees,
-// and changes its length by at most maxLengthDelta.
+// Turns `current` towards `target` by at most maxDegrees and changes its length by at most
+// maxLengthDelta; from or to a zero vector it moves as moveTowards(current, target, maxLengthDelta).
 Vector3 rotateTowards(Vector3 current, Vector3 target, float maxDegrees, float maxLengthDelta);
 Vector3 moveTowards(Vector3 current, Vector3 target, float maxDistanceDelta);
 // Unsigned angle between two directions in degrees, 0 when either is zero.
