@@ -1,0 +1,13 @@
+// revline — the game's executable: registers the game's scenes and hands over to the engine.
+#include "content/register_content.h"
+#include "content/sandbox/sandbox_scene.h"
+#include "engine/app/application.h"
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    auto options = engine::app::parseCommandLine(argc, argv, "TuningScene", exitCode);
+    if (!options) return exitCode;
+    content::registerContent();
+    sandbox::registerSandboxScene();
+    return engine::app::runApplication(*options);
+}

@@ -1,0 +1,7 @@
+#include "content/register_content.h"
+
+namespace content {
+
+void registerContent() {}
+
+} // namespace content

@@ -1,0 +1,82 @@
+// content/sandbox/sandbox_scene.h — "Sandbox": a small scene the automation console and tests drive.
+//
+//   Spinner   turns at `Speed` degrees per second about y            (per-frame update)
+//   Blinker   a routine that switches its child "Lamp" every `Interval` seconds  (routines)
+//   Clock     `Ticks` counts a timed call every second               (timed calls)
+//   Spawner   `Spawn` copies the "Crate" template in front of it     (templates, tags)
+//   Player    an object tagged "Player"
+#pragma once
+
+#include "engine/core/scene.h"
+
+namespace sandbox {
+
+class Spinner : public engine::Component {
+    ENGINE_COMPONENT(Spinner)
+    float Speed = 90; // degrees per second
+    void onFrame() override;
+    void Reverse() { Speed = -Speed; }
+    void fields(engine::FieldVisitor& v) override { v("Speed", Speed); }
+    void operations(engine::OperationVisitor& o) override { o("Reverse", &Spinner::Reverse); }
+};
+
+class Blinker : public engine::Component {
+    ENGINE_COMPONENT(Blinker)
+    float Interval = 0.5f;
+    int Blinks = 0;
+    engine::ObjectRef Lamp;
+    void onStart() override { startRoutine(Blink()); }
+    engine::Routine Blink();
+    void fields(engine::FieldVisitor& v) override {
+        v("Interval", Interval);
+        v("Blinks", Blinks);
+        v("Lamp", Lamp);
+    }
+};
+
+class Clock : public engine::Component {
+    ENGINE_COMPONENT(Clock)
+    int Ticks = 0;
+    void onStart() override { callEvery("Tick", 1, 1); }
+    void Tick() { ++Ticks; }
+    void Reset() { Ticks = 0; }
+    void fields(engine::FieldVisitor& v) override { v("Ticks", Ticks); }
+    void operations(engine::OperationVisitor& o) override {
+        o("Tick", &Clock::Tick);
+        o("Reset", &Clock::Reset);
+    }
+};
+
+// On the "Crate" template: Lid points into the template, so each copy's Lid is its own.
+class Crate : public engine::Component {
+    ENGINE_COMPONENT(Crate)
+    engine::ObjectRef Lid;
+    int Number = 0;
+    void fields(engine::FieldVisitor& v) override {
+        v("Lid", Lid);
+        v("Number", Number);
+    }
+};
+
+class Spawner : public engine::Component {
+    ENGINE_COMPONENT(Spawner)
+    float Spacing = 2;
+    int Spawned = 0;
+    engine::ObjectRef Last;
+    void Spawn();
+    void SpawnLater(float delay) { callAfter("Spawn", delay); }
+    void fields(engine::FieldVisitor& v) override {
+        v("Spacing", Spacing);
+        v("Spawned", Spawned);
+        v("Last", Last);
+    }
+    void operations(engine::OperationVisitor& o) override {
+        o("Spawn", &Spawner::Spawn);
+        o("SpawnLater", &Spawner::SpawnLater);
+    }
+};
+
+// Registers "Sandbox" and its "Crate" template.
+void registerSandboxScene();
+
+} // namespace sandbox

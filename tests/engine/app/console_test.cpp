@@ -1,0 +1,148 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "content/sandbox/sandbox_scene.h"
+#include "engine/app/console.h"
+#include "engine/core/detail/frame.h"
+#include "engine/save/save_store.h"
+
+using namespace engine;
+using namespace engine::app;
+
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        detail::resetEngine();
+        installSaveStore(nullptr);
+        sandbox::registerSandboxScene();
+        Scenes::loadNow("Sandbox");
+    }
+    void TearDown() override { detail::resetEngine(); }
+
+    // Runs a script; returns standard output, and the exit code through `code`.
+    std::string run(const std::string& script, int* code = nullptr) {
+        std::ostringstream out;
+        ConsoleDevices devices;
+        devices.runFrame = [] { detail::runFrame(1.0f / 60.0f); };
+        devices.frameSeconds = [] { return 1.0f / 60.0f; };
+        devices.key = [this](std::string_view k, bool down) {
+            keys.push_back(std::string(k) + (down ? " down" : " up"));
+            return k != "NoSuchKey";
+        };
+        devices.pressKey = [this](std::string_view k) {
+            keys.push_back(std::string(k) + " press");
+            return true;
+        };
+        devices.axis = [](std::string_view a, float) { return a == "Vertical" || a == "Horizontal"; };
+        Console console(devices, out);
+        std::istringstream in(script);
+        int c = console.runScript(in);
+        if (code) *code = c;
+        lastError = console.error();
+        return out.str();
+    }
+    std::vector<std::string> keys;
+    std::string lastError;
+};
+
+TEST_F(ConsoleTest, QueriesPrintExactlyTheirValuesInOrder) {
+    const std::string out = run(R"(# comments and blank lines are skipped
+
+get Spinner Spinner.Speed
+set Spinner Spinner.Speed 45.5
+get Spinner Spinner.Speed
+call Spinner Spinner.Reverse
+get Spinner Spinner.Speed
+get Blinker Blinker.Lamp
+get Blinker Blinker.Lamp.active
+get @Player name
+get Spinner Transform.position
+get Spinner active
+)");
+    EXPECT_EQ(out, "90\n45.5\n-45.5\nBlinker/Lamp\ntrue\nPlayer\n(0, 0, 0)\ntrue\n");
+}
+
+TEST_F(ConsoleTest, FramesAndSecondsAdvanceGameTime) {
+    const std::string out = run("seconds 1\nget Clock Clock.Ticks\nframes 60\nget Clock Clock.Ticks\n"
+                                "seconds 0.5\nget Blinker Blinker.Blinks\n");
+    // The clock starts ticking a second after its first frame; the lamp blinks every half second.
+    EXPECT_EQ(out, "0\n1\n4\n");
+}
+
+TEST_F(ConsoleTest, TemplatesInstantiateWithTheirOwnReferences) {
+    const std::string out = run("call Spawner Spawner.Spawn\ncall Spawner Spawner.Spawn\n"
+                                "get Crate2 Crate.Lid\nget Crate2 Crate.Number\nget Spawner Spawner.Last\n"
+                                "get Crate1 Transform.position\n"
+                                "call Spawner Spawner.SpawnLater 0.5\nseconds 0.5\nget Spawner Spawner.Spawned\n");
+    EXPECT_EQ(out, "Crate2/Lid\n2\nCrate2\n(0, 0, 7)\n3\n");
+}
+
+TEST_F(ConsoleTest, QuotedArgumentsHoldSpacesAndEmptyStrings) {
+    auto words = splitConsoleLine(R"(set Garage CheatController.CheatField.text "ProperCode :)" "" "a \"q\" b")");
+    ASSERT_TRUE(words);
+    EXPECT_THAT(*words, ::testing::ElementsAre("set", "Garage", "CheatController.CheatField.text", "ProperCode :)",
+                                               "", "a \"q\" b"));
+    EXPECT_FALSE(splitConsoleLine("set X Y.z \"open"));
+}
+
+TEST_F(ConsoleTest, SaveGetPrintsTypeAndValue) {
+    const std::string out = run("save get Money\nsave set Money int 5\nsave get Money\nsave set Gloss float 0.5\n"
+                                "save get Gloss\nsave set Plate_Text0 string \"Z K\"\nsave get Plate_Text0\n");
+    EXPECT_EQ(out, "none\nint 5\nfloat 0.5\nstring Z K\n");
+    EXPECT_EQ(saveStore().readInt("Money", 0), 5);
+}
+
+TEST_F(ConsoleTest, KeysAndAxesReachTheInput) {
+    run("key down W\nkey up W\nkey press Escape\naxis Vertical 1\n");
+    EXPECT_THAT(keys, ::testing::ElementsAre("W down", "W up", "Escape press"));
+}
+
+TEST_F(ConsoleTest, EveryKindOfMistakeStopsTheScriptWithOneErrorAndExitOne) {
+    struct Case {
+        const char* line;
+        const char* expected; // part of the error line
+    };
+    const Case cases[] = {
+        {"get Nobody Spinner.Speed", "unknown object 'Nobody'"},
+        {"get Spinner Wheel.Speed", "unknown component or field 'Wheel'"},
+        {"get Spinner Spinner.Sped", "unknown field 'Sped'"},
+        {"set Spinner Spinner.Speed fast", "cannot set"},
+        {"call Spinner Spinner.Fly", "unknown operation 'Fly'"},
+        {"call Spinner Rocket.Fly", "unknown component 'Rocket'"},
+        {"click Spinner", "no Button"},
+        {"scene Nowhere", "unknown scene 'Nowhere'"},
+        {"key down NoSuchKey", "unknown key 'NoSuchKey'"},
+        {"axis Sideways 1", "unknown axis 'Sideways'"},
+        {"frames lots", "usage: frames"},
+        {"save set Money long 5", "type must be"},
+        {"screenshot shot.png", "screenshot needs a window"},
+        {"dance", "unknown command 'dance'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        int code = 0;
+        const std::string out = run(std::string(c.line) + "\nget Spinner Spinner.Speed\n", &code);
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(out, "") << "nothing after the error runs";
+        EXPECT_THAT(lastError, ::testing::HasSubstr(c.expected));
+        EXPECT_THAT(lastError, ::testing::HasSubstr("line 1"));
+    }
+}
+
+TEST_F(ConsoleTest, QuitEndsTheScriptWithSuccess) {
+    int code = 1;
+    const std::string out = run("get Clock Clock.Ticks\nquit\nget Clock Clock.Ticks\n", &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, "0\n");
+}
+
+TEST_F(ConsoleTest, SceneReloadsAtOnce) {
+    const std::string out = run("set Spinner Spinner.Speed 1\nscene Sandbox\nget Spinner Spinner.Speed\n");
+    EXPECT_EQ(out, "90\n");
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "scene_fixture.h"
+
+using namespace engine;
+using namespace enginetest;
+using ::testing::ElementsAre;
+
+namespace {
+
+using FrameTest = SceneTest;
+
+TEST_F(FrameTest, CallbacksRunInFrameOrderAndCreationOrder) {
+    auto& a = SceneObject::create("A").addComponent<Recorder>();
+    a.label = "a";
+    // onCreate and onEnable run when a component is added, before its fields are set by hand.
+    EXPECT_THAT(take(), ElementsAre("r.create", "r.enable"));
+    auto& b = SceneObject::create("B").addComponent<Recorder>();
+    b.label = "b";
+    take();
+
+    detail::runFrame(0.02f); // exactly one physics step
+    EXPECT_THAT(take(), ElementsAre("a.start", "b.start", "a.physics", "b.physics", "a.frame", "b.frame", "a.late",
+                                    "b.late"));
+    detail::runFrame(0.02f);
+    EXPECT_THAT(take(), ElementsAre("a.physics", "b.physics", "a.frame", "b.frame", "a.late", "b.late"));
+}
+
+TEST_F(FrameTest, PhysicsCatchesUpInFixedSteps) {
+    struct Counter : Component {
+        ENGINE_COMPONENT(Counter)
+        int steps = 0;
+        float seenDelta = 0;
+        void onPhysicsStep() override {
+            ++steps;
+            seenDelta = Time::deltaTime();
+        }
+    };
+    auto& c = SceneObject::create().addComponent<Counter>();
+    frames(60); // one second of 1/60 frames
+    EXPECT_EQ(c.steps, 50);
+    EXPECT_FLOAT_EQ(c.seenDelta, 0.02f);
+    EXPECT_NEAR(Time::deltaTime(), 1.0f / 60.0f, 1e-7f);
+    EXPECT_EQ(Time::frameCount(), 60u);
+    EXPECT_NEAR(Time::time(), 1.0f, 1e-4f);
+}
+
+TEST_F(FrameTest, TimeScaleSlowsGameTimeButNotUnscaledTime) {
+    Time::setTimeScale(0.5f);
+    frames(60);
+    EXPECT_NEAR(Time::time(), 0.5f, 1e-4f);
+    EXPECT_NEAR(Time::unscaledTime(), 1.0f, 1e-4f);
+}
+
+TEST_F(FrameTest, ComponentsCreatedDuringAFrameStartBeforeTheirFirstFrame) {
+    struct Spawner : Component {
+        ENGINE_COMPONENT(Spawner)
+        bool done = false;
+        void onFrame() override {
+            if (done) return;
+            done = true;
+            SceneObject::create("Late").addComponent<Recorder>().label = "late";
+        }
+    };
+    SceneObject::create().addComponent<Spawner>();
+    detail::runFrame(1.0f / 60.0f);
+    // Created inside onFrame: no frame callback in the frame of its creation.
+    EXPECT_THAT(take(), ElementsAre("r.create", "r.enable"));
+    detail::runFrame(1.0f / 60.0f);
+    auto j = take();
+    ASSERT_FALSE(j.empty());
+    EXPECT_EQ(j.front(), "late.start");
+}
+
+TEST_F(FrameTest, ActivationDrivesEnableAndDisableAndStartRunsOnce) {
+    SceneObject& parent = SceneObject::create("Parent");
+    SceneObject& child = SceneObject::create("Child", &parent);
+    auto& r = child.addComponent<Recorder>();
+    frames(1);
+    take();
+    parent.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.active());
+    frames(1);
+    EXPECT_THAT(take(), ElementsAre("r.disable"));
+    parent.setActive(true);
+    frames(1);
+    EXPECT_THAT(take(), ElementsAre("r.enable", "r.physics", "r.frame", "r.late"));
+    r.setEnabled(false);
+    frames(1);
+    EXPECT_THAT(take(), ElementsAre("r.disable"));
+}
+
+TEST_F(FrameTest, ComponentOnAnInactiveObjectIsCreatedWhenFirstActivated) {
+    SceneObject& o = SceneObject::create("Hidden");
+    o.setActive(false);
+    o.addComponent<Recorder>();
+    frames(2);
+    EXPECT_TRUE(take().empty());
+    o.setActive(true);
+    EXPECT_THAT(take(), ElementsAre("r.create", "r.enable"));
+}
+
+TEST_F(FrameTest, TimedCallsFireByOperationName) {
+    auto& r = SceneObject::create().addComponent<Recorder>();
+    r.callAfter("Hit", 0.5f);
+    frames(29);
+    EXPECT_EQ(r.hits, 0);
+    frames(1); // t = 0.5
+    EXPECT_EQ(r.hits, 1);
+    frames(60);
+    EXPECT_EQ(r.hits, 1);
+    EXPECT_FALSE(r.isCallPending("Hit"));
+
+    struct Ticker : Component {
+        ENGINE_COMPONENT(Ticker)
+        int ticks = 0;
+        void Tick() { ++ticks; }
+        void operations(OperationVisitor& o) override { o("Tick", &Ticker::Tick); }
+    };
+    auto& t = SceneObject::create().addComponent<Ticker>();
+    t.callEvery("Tick", 0.1f, 0.25f);
+    frames(60); // fires at 0.1, 0.35, 0.6, 0.85
+    EXPECT_EQ(t.ticks, 4);
+    t.cancelCall("Tick");
+    frames(60);
+    EXPECT_EQ(t.ticks, 4);
+}
+
+TEST_F(FrameTest, ZeroPeriodRepeatsOncePerFrameNotForever) {
+    struct Ticker : Component {
+        ENGINE_COMPONENT(Ticker)
+        int ticks = 0;
+        void Tick() { ++ticks; }
+        void operations(OperationVisitor& o) override { o("Tick", &Ticker::Tick); }
+    };
+    auto& t = SceneObject::create().addComponent<Ticker>();
+    t.callEvery("Tick", 0, 0);
+    frames(10);
+    EXPECT_EQ(t.ticks, 10);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+// A fresh engine per test, and a component that records what the frame calls on it.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/detail/frame.h"
+#include "engine/core/scene.h"
+
+namespace enginetest {
+
+inline std::vector<std::string>& journal() {
+    static std::vector<std::string> j;
+    return j;
+}
+
+class Recorder : public engine::Component {
+    ENGINE_COMPONENT(Recorder)
+    std::string label = "r";
+    int hits = 0;
+    void note(const char* what) { journal().push_back(label + "." + what); }
+    void onCreate() override { note("create"); }
+    void onEnable() override { note("enable"); }
+    void onDisable() override { note("disable"); }
+    void onStart() override { note("start"); }
+    void onPhysicsStep() override { note("physics"); }
+    void onFrame() override { note("frame"); }
+    void onLateFrame() override { note("late"); }
+    void onDestroy() override { note("destroy"); }
+    void Hit() { ++hits; }
+    void HitBy(int n) { hits += n; }
+    void fields(engine::FieldVisitor& v) override {
+        v("label", label);
+        v("hits", hits);
+    }
+    void operations(engine::OperationVisitor& o) override {
+        o("Hit", &Recorder::Hit);
+        o("HitBy", &Recorder::HitBy);
+    }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::detail::resetEngine();
+        journal().clear();
+    }
+    void TearDown() override { engine::detail::resetEngine(); }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) engine::detail::runFrame(1.0f / 60.0f);
+    }
+    static std::vector<std::string> take() {
+        std::vector<std::string> j;
+        j.swap(journal());
+        return j;
+    }
+};
+
+} // namespace enginetest
