@@ -1,0 +1,499 @@
+#include "engine/save/save_store.h"
+
+#include "engine/core/log.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// SaveStore::open(file)
+//   | openDatabase()    open, integrity check, schema check; creates the schema in an empty file
+//   | attach()          prepares the statements, loads every row into memory
+//   | on a corrupt or foreign file: moveAside(), then openDatabase() once more on the fresh path
+//   | on anything else: the file stays as it is and the session runs on an in-memory store
+//
+// writeX(key, value)  -> one autocommit upsert through a statement prepared once; memory follows on success
+// readX(key, default) -> the in-memory map only
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks our files in the database header, so a foreign SQLite file is told apart from an old save.
+constexpr int kApplicationId = 0x52564c4e; // "RVLN"
+constexpr int kSchemaVersion = 1;
+
+// Small pages: a commit appends every page it touched to the WAL, and a save holds a few hundred short
+// rows, so 1 KiB pages write a quarter of the bytes of the 4 KiB default for the same upsert.
+constexpr int kPageSize = 1024;
+// Pages in the WAL before it is copied back into the database (two fsyncs each time). 4000 pages of
+// 1 KiB keep the WAL near 4 MiB at most.
+constexpr int kAutoCheckpointPages = 4000;
+// Another process holding the file (a second game instance, a database browser): wait this long, then
+// give up instead of freezing the game.
+constexpr int kBusyTimeoutMs = 100;
+
+enum class ValueType : int { Int = 1, Float = 2, String = 3 };
+
+const char* const kCreateSchema = "CREATE TABLE save_values("
+                                  "  key   TEXT PRIMARY KEY NOT NULL,"
+                                  "  type  INTEGER NOT NULL," // ValueType
+                                  "  value"                   // no declared type: stored as bound
+                                  ") WITHOUT ROWID";
+// WITHOUT ROWID keeps the rows in the key's own b-tree: a rowid table with a text primary key would
+// update a table b-tree and an index b-tree on every write.
+const char* const kUpsert = "INSERT INTO save_values(key, type, value) VALUES(?1, ?2, ?3) "
+                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+const char* const kEraseAll = "DELETE FROM save_values";
+const char* const kSelectAll = "SELECT key, type, value FROM save_values";
+
+enum class Verdict {
+    Ready,    // usable
+    Corrupt,  // not a database, damaged, or not ours: move aside and start fresh
+    Unusable, // cannot be opened (permissions, locks, I/O): leave it alone
+};
+
+Verdict verdictOf(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT: return Verdict::Corrupt;
+    default: return Verdict::Unusable;
+    }
+}
+
+struct Opened {
+    sqlite3* db = nullptr;
+    Verdict verdict = Verdict::Ready;
+    std::string reason; // why not Ready, for the log line
+};
+
+Opened failed(sqlite3* db, Verdict verdict, std::string reason) {
+    sqlite3_close_v2(db);
+    return {nullptr, verdict, std::move(reason)};
+}
+
+Opened failedWith(sqlite3* db, int rc) {
+    std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return failed(db, verdictOf(rc), std::move(reason));
+}
+
+// Runs `sql` and hands back the first column of its first row as text (empty when no row).
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    out.clear();
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        if (const unsigned char* text = sqlite3_column_text(stmt, 0))
+            out.assign(reinterpret_cast<const char*>(text), sqlite3_column_bytes(stmt, 0));
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+int queryInt(sqlite3* db, const char* sql, long long& out) {
+    std::string text;
+    int rc = queryText(db, sql, text);
+    if (rc == SQLITE_OK) out = std::strtoll(text.c_str(), nullptr, 10);
+    return rc;
+}
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Opens `path` and checks that it is an intact save of ours; an empty or new file gets the schema.
+Opened openDatabase(const std::string& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                             nullptr);
+    if (rc != SQLITE_OK) return failedWith(db, rc);
+    // SQLite quietly falls back to read-only when the file is not writable; every write would then fail.
+    if (sqlite3_db_readonly(db, "main") == 1) return failed(db, Verdict::Unusable, "file is read-only");
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // One game owns its profile. Holding the file lock for the whole session halves the cost of a commit
+    // (no shared-memory index, no lock calls per transaction) and keeps a second instance from writing
+    // behind this one's in-memory copy: that instance fails to open and runs on memory, with a log line.
+    // The lock is taken by the first read below.
+    exec(db, "PRAGMA locking_mode = EXCLUSIVE");
+
+    // The first read of the file: garbage shows up here as "file is not a database".
+    std::string check;
+    if ((rc = queryText(db, "PRAGMA integrity_check(1)", check)) != SQLITE_OK) return failedWith(db, rc);
+    if (check != "ok") return failed(db, Verdict::Corrupt, "integrity check: " + check);
+
+    long long applicationId = 0, version = 0, objects = 0;
+    if ((rc = queryInt(db, "PRAGMA application_id", applicationId)) != SQLITE_OK ||
+        (rc = queryInt(db, "PRAGMA user_version", version)) != SQLITE_OK ||
+        (rc = queryInt(db, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK)
+        return failedWith(db, rc);
+
+    const bool empty = applicationId == 0 && version == 0 && objects == 0;
+    if (!empty && applicationId != kApplicationId)
+        return failed(db, Verdict::Corrupt, "not a save of this game (foreign schema)");
+    if (!empty && version != kSchemaVersion)
+        return failed(db, Verdict::Corrupt, "unknown save version " + std::to_string(version));
+    // Checked before anything below touches the file, so a file that is moved aside keeps its bytes.
+    std::string columns;
+    if (!empty) {
+        if ((rc = queryText(db, "SELECT group_concat(name) FROM pragma_table_info('save_values')", columns)) != SQLITE_OK)
+            return failedWith(db, rc);
+        if (columns != "key,type,value") return failed(db, Verdict::Corrupt, "wrong schema");
+    }
+
+    // The page size only takes on a file without pages, so set it before anything is written.
+    if (empty) exec(db, ("PRAGMA page_size = " + std::to_string(kPageSize)).c_str());
+
+    std::string mode;
+    if ((rc = queryText(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) return failedWith(db, rc);
+    if (mode != "wal")
+        log("SAVE: " + path + " cannot use a write-ahead log (journal mode " + mode + "); saving is slower");
+    // Debian's SQLite defaults to FULL even in WAL mode: one fsync per commit. NORMAL commits survive a
+    // crash or kill of the game, which is what a save must withstand.
+    if ((rc = exec(db, "PRAGMA synchronous = NORMAL")) != SQLITE_OK) return failedWith(db, rc);
+    exec(db, ("PRAGMA wal_autocheckpoint = " + std::to_string(kAutoCheckpointPages)).c_str());
+
+    if (empty) {
+        const std::string create = std::string("BEGIN IMMEDIATE;") + kCreateSchema +
+                                   ";PRAGMA application_id = " + std::to_string(kApplicationId) +
+                                   ";PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT";
+        if ((rc = exec(db, create.c_str())) != SQLITE_OK) return failedWith(db, rc);
+    }
+    return {db, Verdict::Ready, {}};
+}
+
+// "2026-12-23 02:30:00" style stamp for file names, UTC so it sorts the same in every time zone.
+std::string timeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
+// Renames without ever replacing `to`; false with errno set on failure (EEXIST when `to` exists).
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without RENAME_NOREPLACE: link() refuses an existing target just the same.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// Moves a bad database (and its WAL) out of the way under a name no file has yet.
+std::optional<std::string> moveAside(const std::string& path, std::string& error) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = "not a regular file";
+        return std::nullopt;
+    }
+    const std::string base = path + ".corrupt-" + timeStamp();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
+        if (exists(target) || exists(target + "-wal") || exists(target + "-shm")) continue;
+        if (!renameNoReplace(path, target)) {
+            if (errno == EEXIST) continue;
+            error = std::strerror(errno);
+            return std::nullopt;
+        }
+        // The WAL belongs to the old file: left in place, SQLite would replay it into the fresh store.
+        // The -shm file is only an index of the WAL and is rebuilt from it.
+        if (exists(path + "-wal") && !renameNoReplace(path + "-wal", target + "-wal")) ::unlink((path + "-wal").c_str());
+        ::unlink((path + "-shm").c_str());
+        return target;
+    }
+    error = "no free name";
+    return std::nullopt;
+}
+
+bool sameValue(const auto& a, const auto& b) {
+    using A = std::decay_t<decltype(a)>;
+    using B = std::decay_t<decltype(b)>;
+    if constexpr (!std::is_same_v<A, B>) {
+        return false;
+    } else if constexpr (std::is_same_v<A, float>) {
+        return std::memcmp(&a, &b, sizeof a) == 0; // -0 is not 0, a NaN is the NaN we keep
+    } else {
+        return a == b;
+    }
+}
+
+std::string quoted(std::string_view key) {
+    constexpr size_t kMaxShown = 80;
+    std::string text = "\"";
+    text.append(key.substr(0, kMaxShown));
+    text += key.size() > kMaxShown ? "...\"" : "\"";
+    return text;
+}
+
+} // namespace
+
+// ---- Opening ----
+
+std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file) {
+    const std::string path = file.string();
+    std::unique_ptr<SaveStore> store(new SaveStore);
+
+    // Our header but not our table reads as SQLITE_ERROR ("no such table"): a damaged or foreign file.
+    auto attach = [&](Opened& opened) {
+        if (opened.verdict != Verdict::Ready) return false;
+        const int rc = store->attach(opened.db, opened.reason);
+        if (rc == SQLITE_OK) return true;
+        opened.verdict = (rc & 0xff) == SQLITE_ERROR ? Verdict::Corrupt : verdictOf(rc);
+        return false;
+    };
+
+    Opened opened = openDatabase(path);
+    if (attach(opened)) return store;
+
+    if (opened.verdict == Verdict::Corrupt) {
+        std::string error;
+        if (std::optional<std::string> aside = moveAside(path, error)) {
+            logError("SAVE: " + path + " is unreadable (" + opened.reason + "); moved aside to " + *aside +
+                     ", starting a fresh save");
+            opened = openDatabase(path);
+            if (attach(opened)) return store;
+        } else {
+            opened.reason += "; could not move it aside: " + error;
+        }
+    }
+
+    logError("SAVE: cannot open " + path + " (" + opened.reason + "); progress of this session will not be kept");
+    return openInMemory();
+}
+
+std::unique_ptr<SaveStore> SaveStore::openInMemory() {
+    std::unique_ptr<SaveStore> store(new SaveStore);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = exec(db, kCreateSchema);
+    std::string reason;
+    if (rc == SQLITE_OK) {
+        rc = store->attach(db, reason); // closes `db` on failure
+    } else {
+        sqlite3_close_v2(db);
+    }
+    // Only out of memory gets here; the store then keeps values in its map alone.
+    if (rc != SQLITE_OK) logError(std::string("SAVE: in-memory store failed (") + sqlite3_errstr(rc) + ")");
+    return store;
+}
+
+int SaveStore::attach(sqlite3* db, std::string& reason) {
+    sqlite3_stmt* select = nullptr;
+    int rc;
+    if ((rc = sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v3(db, kEraseAll, -1, SQLITE_PREPARE_PERSISTENT, &m_eraseAll, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr)) != SQLITE_OK) {
+        reason = std::string("wrong schema: ") + sqlite3_errmsg(db);
+        sqlite3_finalize(m_upsert);
+        sqlite3_finalize(m_eraseAll);
+        m_upsert = m_eraseAll = nullptr;
+        sqlite3_close_v2(db);
+        return rc;
+    }
+
+    m_values.clear();
+    int unreadable = 0;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        std::string key(keyText ? keyText : "", sqlite3_column_bytes(select, 0));
+        const int column = sqlite3_column_type(select, 2);
+        switch (static_cast<ValueType>(sqlite3_column_int(select, 1))) {
+        case ValueType::Int: {
+            const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+            if (column == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                m_values.emplace(std::move(key), static_cast<int>(v));
+            else
+                ++unreadable;
+            break;
+        }
+        case ValueType::Float:
+            // SQLite turns a bound NaN into NULL; NULL under the float type is how a NaN comes back.
+            if (column == SQLITE_FLOAT || column == SQLITE_INTEGER)
+                m_values.emplace(std::move(key), static_cast<float>(sqlite3_column_double(select, 2)));
+            else if (column == SQLITE_NULL)
+                m_values.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
+            else
+                ++unreadable;
+            break;
+        case ValueType::String:
+            if (column == SQLITE_TEXT || column == SQLITE_BLOB) {
+                const char* text = static_cast<const char*>(sqlite3_column_blob(select, 2));
+                m_values.emplace(std::move(key), std::string(text ? text : "", sqlite3_column_bytes(select, 2)));
+            } else {
+                ++unreadable;
+            }
+            break;
+        default: ++unreadable; break;
+        }
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) {
+        reason = sqlite3_errmsg(db);
+        sqlite3_finalize(m_upsert);
+        sqlite3_finalize(m_eraseAll);
+        m_upsert = m_eraseAll = nullptr;
+        m_values.clear();
+        sqlite3_close_v2(db);
+        return rc;
+    }
+    // A row no build of ours writes; the reader's default serves instead, and the next write replaces it.
+    if (unreadable > 0)
+        logWarning("SAVE: " + std::to_string(unreadable) + " saved entries hold values of no known type; ignored");
+    m_db = db;
+    return SQLITE_OK;
+}
+
+SaveStore::~SaveStore() {
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_eraseAll);
+    sqlite3_close_v2(m_db);
+}
+
+// ---- Reading ----
+
+int SaveStore::readInt(std::string_view key, int defaultValue) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+float SaveStore::readFloat(std::string_view key, float defaultValue) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return defaultValue;
+    const float* value = std::get_if<float>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+std::string SaveStore::readString(std::string_view key, std::string_view defaultValue) const {
+    auto it = m_values.find(key);
+    if (it != m_values.end())
+        if (const std::string* value = std::get_if<std::string>(&it->second)) return *value;
+    return std::string(defaultValue);
+}
+
+// ---- Writing ----
+
+void SaveStore::writeInt(std::string_view key, int value) { write(key, value); }
+
+void SaveStore::writeFloat(std::string_view key, float value) {
+    // One NaN bit pattern, the one a reload gives back, so memory and disk agree.
+    write(key, std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : value);
+}
+
+void SaveStore::writeString(std::string_view key, std::string_view value) { write(key, std::string(value)); }
+
+void SaveStore::write(std::string_view key, Value value) {
+    auto it = m_values.find(key);
+    // Memory mirrors the disk, so an equal value is already saved; some screens rewrite on every refresh.
+    if (it != m_values.end() && std::visit([](const auto& a, const auto& b) { return sameValue(a, b); }, it->second, value))
+        return;
+    if (!m_upsert) { // only after an in-memory store ran out of memory
+        if (it != m_values.end()) it->second = std::move(value);
+        else m_values.emplace(std::string(key), std::move(value));
+        return;
+    }
+
+    // The key and string outlive the step; SQLITE_STATIC spares copying them.
+    sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    switch (value.index()) {
+    case 0:
+        sqlite3_bind_int(m_upsert, 2, static_cast<int>(ValueType::Int));
+        sqlite3_bind_int(m_upsert, 3, std::get<int>(value));
+        break;
+    case 1:
+        sqlite3_bind_int(m_upsert, 2, static_cast<int>(ValueType::Float));
+        sqlite3_bind_double(m_upsert, 3, std::get<float>(value));
+        break;
+    default: {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_int(m_upsert, 2, static_cast<int>(ValueType::String));
+        sqlite3_bind_text(m_upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        break;
+    }
+    }
+    const int rc = sqlite3_step(m_upsert);
+    sqlite3_reset(m_upsert);
+    if (rc != SQLITE_DONE) {
+        reportFailure("save " + quoted(key));
+        return;
+    }
+
+    if (m_failing) {
+        log("SAVE: saving works again" +
+            (m_quietFailures > 0 ? " (" + std::to_string(m_quietFailures) + " more writes failed meanwhile)"
+                                 : std::string()));
+        m_failing = false;
+    }
+    if (it != m_values.end()) it->second = std::move(value);
+    else m_values.emplace(std::string(key), std::move(value));
+}
+
+void SaveStore::eraseAll() {
+    if (!m_eraseAll) {
+        m_values.clear();
+        return;
+    }
+    const int rc = sqlite3_step(m_eraseAll);
+    sqlite3_reset(m_eraseAll);
+    if (rc != SQLITE_DONE) {
+        reportFailure("erase the save");
+        return;
+    }
+    m_values.clear();
+}
+
+void SaveStore::reportFailure(std::string_view what) {
+    const std::string message = sqlite3_errmsg(m_db);
+    // A failed autocommit statement normally rolls itself back; make sure no half transaction lingers
+    // to swallow later writes.
+    if (!sqlite3_get_autocommit(m_db)) exec(m_db, "ROLLBACK");
+    if (m_failing) {
+        ++m_quietFailures;
+        return;
+    }
+    m_failing = true;
+    m_quietFailures = 0;
+    logError("SAVE: could not " + std::string(what) + " (" + message + "); the last saved values stay in effect");
+}
+
+// ---- The game's store ----
+
+namespace {
+std::unique_ptr<SaveStore>& installedStore() {
+    static std::unique_ptr<SaveStore> store;
+    return store;
+}
+} // namespace
+
+SaveStore& saveStore() {
+    std::unique_ptr<SaveStore>& store = installedStore();
+    if (!store) store = SaveStore::openInMemory();
+    return *store;
+}
+
+void installSaveStore(std::unique_ptr<SaveStore> store) { installedStore() = std::move(store); }
+
+} // namespace engine

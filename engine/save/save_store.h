@@ -1,0 +1,97 @@
+// engine/save/save_store.h — the player's saved progress: a persistent key-value store.
+//
+//     int money = engine::saveStore().readInt("Money", 50000);
+//     engine::saveStore().writeInt("Money", money - price);   // on disk when this returns
+//
+// Three value types (32-bit int, 32-bit float, string) under case-sensitive keys. A key that was never
+// written, was erased, or holds another type reads as the caller's default. There is no "does the key
+// exist", no single-key delete and no flush: each write is its own committed transaction.
+//
+// On disk: one SQLite database per player profile, one row per key with its type (WAL journal,
+// synchronous=NORMAL). A committed write survives a crash or kill of the game; a power cut may lose the
+// last writes, as the operating system decides when the WAL reaches the platter.
+//
+// In memory: every value is loaded once when the store opens, so reads never touch SQLite and cost a hash
+// lookup — components may read a key every frame. Memory mirrors what is on disk: a write that fails
+// (disk full, database busy) leaves the previous value readable, so what the game shows is what a
+// restart will show. Such a failure logs one "SAVE: ..." line; further failures in a row stay quiet
+// until a write succeeds again.
+//
+// Main thread only; workers never touch the store.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+static_assert(sizeof(int) == 4, "saved integers are 32-bit");
+
+class SaveStore {
+public:
+    // Opens the profile database at `file`, creating it (not its directory) when missing. Never fails:
+    // - a file that is not a database, fails its integrity check or holds another schema is renamed to
+    //   "<file>.corrupt-<UTC time>" (a numbered suffix when that name exists; nothing is overwritten),
+    //   with one "SAVE: ..." line, and a fresh store starts in its place;
+    // - a file that cannot be opened at all (unwritable directory, no permission, locked by another
+    //   process, I/O error) is left untouched; one "SAVE: ..." line says so and the store lives in
+    //   memory only for this session.
+    static std::unique_ptr<SaveStore> open(const std::filesystem::path& file);
+
+    // A store that lives and dies with the process (SQLite ":memory:"); tests and headless runs.
+    static std::unique_ptr<SaveStore> openInMemory();
+
+    ~SaveStore();
+    SaveStore(const SaveStore&) = delete;
+    SaveStore& operator=(const SaveStore&) = delete;
+
+    // The stored value, or `defaultValue` when the key is missing or holds another type.
+    int readInt(std::string_view key, int defaultValue) const;
+    float readFloat(std::string_view key, float defaultValue) const;
+    std::string readString(std::string_view key, std::string_view defaultValue) const;
+
+    // Stores `value` under `key`, replacing whatever type the key held; committed when the call returns.
+    // Writing the value the key already holds is a no-op. Any bytes are fine in keys and strings.
+    void writeInt(std::string_view key, int value);
+    void writeFloat(std::string_view key, float value); // NaN is kept as a NaN, its payload is not
+    void writeString(std::string_view key, std::string_view value);
+
+    // Removes every key in one transaction; on failure nothing is removed.
+    void eraseAll();
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+
+    SaveStore() = default;
+    int attach(sqlite3* db, std::string& reason); // statements and values; SQLite result, closes db on failure
+    void write(std::string_view key, Value value);
+    void reportFailure(std::string_view what);
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_eraseAll = nullptr;
+    bool m_failing = false; // the last write failed and was logged
+    int m_quietFailures = 0;
+    std::unordered_map<std::string, Value, KeyHash, std::equal_to<>> m_values;
+};
+
+// "The" store of the running game. The app installs the player's profile at start-up; until then, and
+// after installSaveStore(nullptr), an empty in-memory store serves, so tests and components run without
+// files. Installing replaces (and closes) the previous store; references to it do not survive that.
+SaveStore& saveStore();
+void installSaveStore(std::unique_ptr<SaveStore> store);
+
+} // namespace engine
