@@ -67,8 +67,10 @@ Verdict verdictOf(int rc) {
     switch (rc & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_FORMAT: return Verdict::Corrupt;
-    default: return Verdict::Unusable;
+    case SQLITE_FORMAT:
+        return Verdict::Corrupt;
+    default:
+        return Verdict::Unusable;
     }
 }
 
@@ -85,6 +87,9 @@ Opened failed(sqlite3* db, Verdict verdict, std::string reason) {
 
 Opened failedWith(sqlite3* db, int rc) {
     std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    // "unable to open database file" alone does not tell a missing folder from a permission problem.
+    if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0)
+        reason += std::string(": ") + std::strerror(error);
     return failed(db, verdictOf(rc), std::move(reason));
 }
 
@@ -113,7 +118,9 @@ int queryInt(sqlite3* db, const char* sql, long long& out) {
     return rc;
 }
 
-int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // Opens `path` and checks that it is an intact save of ours; an empty or new file gets the schema.
 Opened openDatabase(const std::string& path) {
@@ -124,6 +131,9 @@ Opened openDatabase(const std::string& path) {
     if (rc != SQLITE_OK) return failedWith(db, rc);
     // SQLite quietly falls back to read-only when the file is not writable; every write would then fail.
     if (sqlite3_db_readonly(db, "main") == 1) return failed(db, Verdict::Unusable, "file is read-only");
+    // Until the file passed its checks, closing must not fold a WAL into it: a file that is moved aside
+    // keeps its bytes, WAL beside it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // One game owns its profile. Holding the file lock for the whole session halves the cost of a commit
     // (no shared-memory index, no lock calls per transaction) and keeps a second instance from writing
@@ -150,10 +160,13 @@ Opened openDatabase(const std::string& path) {
     // Checked before anything below touches the file, so a file that is moved aside keeps its bytes.
     std::string columns;
     if (!empty) {
-        if ((rc = queryText(db, "SELECT group_concat(name) FROM pragma_table_info('save_values')", columns)) != SQLITE_OK)
+        if ((rc = queryText(db, "SELECT group_concat(name) FROM pragma_table_info('save_values')", columns)) !=
+            SQLITE_OK)
             return failedWith(db, rc);
         if (columns != "key,type,value") return failed(db, Verdict::Corrupt, "wrong schema");
     }
+
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
     // The page size only takes on a file without pages, so set it before anything is written.
     if (empty) exec(db, ("PRAGMA page_size = " + std::to_string(kPageSize)).c_str());
@@ -176,7 +189,7 @@ Opened openDatabase(const std::string& path) {
     return {db, Verdict::Ready, {}};
 }
 
-// "2026-12-23 02:30:00" style stamp for file names, UTC so it sorts the same in every time zone.
+// "20261223-023000": a stamp for file names, in UTC so names sort by time in every time zone.
 std::string timeStamp() {
     std::time_t now = std::time(nullptr);
     std::tm utc{};
@@ -219,7 +232,8 @@ std::optional<std::string> moveAside(const std::string& path, std::string& error
         }
         // The WAL belongs to the old file: left in place, SQLite would replay it into the fresh store.
         // The -shm file is only an index of the WAL and is rebuilt from it.
-        if (exists(path + "-wal") && !renameNoReplace(path + "-wal", target + "-wal")) ::unlink((path + "-wal").c_str());
+        if (exists(path + "-wal") && !renameNoReplace(path + "-wal", target + "-wal"))
+            ::unlink((path + "-wal").c_str());
         ::unlink((path + "-shm").c_str());
         return target;
     }
@@ -322,7 +336,8 @@ int SaveStore::attach(sqlite3* db, std::string& reason) {
         switch (static_cast<ValueType>(sqlite3_column_int(select, 1))) {
         case ValueType::Int: {
             const sqlite3_int64 v = sqlite3_column_int64(select, 2);
-            if (column == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            if (column == SQLITE_INTEGER && v >= std::numeric_limits<int>::min() &&
+                v <= std::numeric_limits<int>::max())
                 m_values.emplace(std::move(key), static_cast<int>(v));
             else
                 ++unreadable;
@@ -345,7 +360,9 @@ int SaveStore::attach(sqlite3* db, std::string& reason) {
                 ++unreadable;
             }
             break;
-        default: ++unreadable; break;
+        default:
+            ++unreadable;
+            break;
         }
     }
     sqlite3_finalize(select);
@@ -394,25 +411,38 @@ std::string SaveStore::readString(std::string_view key, std::string_view default
     return std::string(defaultValue);
 }
 
+std::optional<SaveStore::Value> SaveStore::peek(std::string_view key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return std::nullopt;
+    return it->second;
+}
+
 // ---- Writing ----
 
-void SaveStore::writeInt(std::string_view key, int value) { write(key, value); }
+void SaveStore::writeInt(std::string_view key, int value) {
+    write(key, value);
+}
 
 void SaveStore::writeFloat(std::string_view key, float value) {
     // One NaN bit pattern, the one a reload gives back, so memory and disk agree.
     write(key, std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : value);
 }
 
-void SaveStore::writeString(std::string_view key, std::string_view value) { write(key, std::string(value)); }
+void SaveStore::writeString(std::string_view key, std::string_view value) {
+    write(key, std::string(value));
+}
 
 void SaveStore::write(std::string_view key, Value value) {
     auto it = m_values.find(key);
     // Memory mirrors the disk, so an equal value is already saved; some screens rewrite on every refresh.
-    if (it != m_values.end() && std::visit([](const auto& a, const auto& b) { return sameValue(a, b); }, it->second, value))
+    if (it != m_values.end() &&
+        std::visit([](const auto& a, const auto& b) { return sameValue(a, b); }, it->second, value))
         return;
     if (!m_upsert) { // only after an in-memory store ran out of memory
-        if (it != m_values.end()) it->second = std::move(value);
-        else m_values.emplace(std::string(key), std::move(value));
+        if (it != m_values.end())
+            it->second = std::move(value);
+        else
+            m_values.emplace(std::string(key), std::move(value));
         return;
     }
 
@@ -441,14 +471,11 @@ void SaveStore::write(std::string_view key, Value value) {
         return;
     }
 
-    if (m_failing) {
-        log("SAVE: saving works again" +
-            (m_quietFailures > 0 ? " (" + std::to_string(m_quietFailures) + " more writes failed meanwhile)"
-                                 : std::string()));
-        m_failing = false;
-    }
-    if (it != m_values.end()) it->second = std::move(value);
-    else m_values.emplace(std::string(key), std::move(value));
+    reportSuccess();
+    if (it != m_values.end())
+        it->second = std::move(value);
+    else
+        m_values.emplace(std::string(key), std::move(value));
 }
 
 void SaveStore::eraseAll() {
@@ -462,7 +489,16 @@ void SaveStore::eraseAll() {
         reportFailure("erase the save");
         return;
     }
+    reportSuccess();
     m_values.clear();
+}
+
+void SaveStore::reportSuccess() {
+    if (!m_failing) return;
+    log("SAVE: saving works again" + (m_quietFailures > 0
+                                          ? " (" + std::to_string(m_quietFailures) + " more writes failed meanwhile)"
+                                          : std::string()));
+    m_failing = false;
 }
 
 void SaveStore::reportFailure(std::string_view what) {
@@ -494,6 +530,8 @@ SaveStore& saveStore() {
     return *store;
 }
 
-void installSaveStore(std::unique_ptr<SaveStore> store) { installedStore() = std::move(store); }
+void installSaveStore(std::unique_ptr<SaveStore> store) {
+    installedStore() = std::move(store);
+}
 
 } // namespace engine

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -68,8 +69,12 @@ public:
     // Removes every key in one transaction; on failure nothing is removed.
     void eraseAll();
 
-private:
     using Value = std::variant<int, float, std::string>;
+    // For tools only (the automation console's `save get`): the stored value with its type, or
+    // nullopt. Game code reads with a default and never asks whether a key exists.
+    std::optional<Value> peek(std::string_view key) const;
+
+private:
     struct KeyHash {
         using is_transparent = void;
         size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
@@ -79,6 +84,7 @@ private:
     int attach(sqlite3* db, std::string& reason); // statements and values; SQLite result, closes db on failure
     void write(std::string_view key, Value value);
     void reportFailure(std::string_view what);
+    void reportSuccess();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;

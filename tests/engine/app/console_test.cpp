@@ -82,7 +82,7 @@ TEST_F(ConsoleTest, TemplatesInstantiateWithTheirOwnReferences) {
 }
 
 TEST_F(ConsoleTest, QuotedArgumentsHoldSpacesAndEmptyStrings) {
-    auto words = splitConsoleLine(R"(set Garage CheatController.CheatField.text "ProperCode :)" "" "a \"q\" b")");
+    auto words = splitConsoleLine(R"x(set Garage CheatController.CheatField.text "ProperCode :)" "" "a \"q\" b")x");
     ASSERT_TRUE(words);
     EXPECT_THAT(*words, ::testing::ElementsAre("set", "Garage", "CheatController.CheatField.text", "ProperCode :)",
                                                "", "a \"q\" b"));
