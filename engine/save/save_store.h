@@ -9,7 +9,8 @@
 //
 // On disk: one SQLite database per player profile, one row per key with its type (WAL journal,
 // synchronous=NORMAL). A committed write survives a crash or kill of the game; a power cut may lose the
-// last writes, as the operating system decides when the WAL reaches the platter.
+// last writes, as the operating system decides when the WAL reaches the platter. The store holds the
+// file locked while open: one running game per profile.
 //
 // In memory: every value is loaded once when the store opens, so reads never touch SQLite and cost a hash
 // lookup — components may read a key every frame. Memory mirrors what is on disk: a write that fails
