@@ -8,7 +8,9 @@ namespace engine {
 
 namespace {
 
-bool earlier(const Key& a, const Key& b) { return a.time < b.time; }
+bool earlier(const Key& a, const Key& b) {
+    return a.time < b.time;
+}
 
 // Cubic Hermite on one segment; `s` is 0..1 across it, tangents are value per second.
 float hermite(const Key& a, const Key& b, float s) {
@@ -38,8 +40,7 @@ float KeyCurve::evaluate(float time) const {
     if (time >= last.time) return last.value;
 
     // first.time < time < last.time here, so the segment has a positive span: no division by zero.
-    auto right = std::upper_bound(m_keys.begin(), m_keys.end(), time,
-                                  [](float t, const Key& k) { return t < k.time; });
+    auto right = std::upper_bound(m_keys.begin(), m_keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     const Key& b = *right;
     const Key& a = *(right - 1);
     // An infinite tangent is how a designer asks for a step: hold the left key's value.

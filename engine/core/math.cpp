@@ -68,29 +68,41 @@ bool approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), tiny);
 }
 
-float sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
+float sign(float v) {
+    return v >= 0 ? 1.0f : -1.0f;
+}
 
 // ---- Vectors ----
 
-float length(Vector2 v) { return std::sqrt(dot(v, v)); }
+float length(Vector2 v) {
+    return std::sqrt(dot(v, v));
+}
 
 Vector2 normalized(Vector2 v) {
     const float len = length(v);
     return len > kEpsilon ? v / len : Vector2{};
 }
 
-float length(Vector3 v) { return std::sqrt(dot(v, v)); }
+float length(Vector3 v) {
+    return std::sqrt(dot(v, v));
+}
 
-float distance(Vector3 a, Vector3 b) { return length(b - a); }
+float distance(Vector3 a, Vector3 b) {
+    return length(b - a);
+}
 
 Vector3 normalized(Vector3 v) {
     const float len = length(v);
     return len > kEpsilon ? v / len : Vector3{};
 }
 
-Vector3 lerp(Vector3 a, Vector3 b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
+Vector3 lerp(Vector3 a, Vector3 b, float t) {
+    return lerpUnclamped(a, b, clamp01(t));
+}
 
-Vector3 lerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+Vector3 lerpUnclamped(Vector3 a, Vector3 b, float t) {
+    return a + (b - a) * t;
+}
 
 namespace {
 
@@ -158,7 +170,9 @@ Vector3 project(Vector3 v, Vector3 onNormal) {
     return onNormal * (dot(v, onNormal) / nn);
 }
 
-Vector3 projectOnPlane(Vector3 v, Vector3 planeNormal) { return v - project(v, planeNormal); }
+Vector3 projectOnPlane(Vector3 v, Vector3 planeNormal) {
+    return v - project(v, planeNormal);
+}
 
 // ---- Colour ----
 
@@ -315,7 +329,9 @@ float angle(Quaternion a, Quaternion b) {
 namespace {
 
 // q and -q are one rotation; blend towards whichever of them is nearer so the turn is the short one.
-Quaternion nearerSign(Quaternion a, Quaternion b) { return dot(a, b) < 0 ? Quaternion{-b.x, -b.y, -b.z, -b.w} : b; }
+Quaternion nearerSign(Quaternion a, Quaternion b) {
+    return dot(a, b) < 0 ? Quaternion{-b.x, -b.y, -b.z, -b.w} : b;
+}
 
 } // namespace
 

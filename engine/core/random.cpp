@@ -17,7 +17,9 @@ uint64_t splitmix64(uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-constexpr uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+constexpr uint64_t rotl(uint64_t x, int k) {
+    return (x << k) | (x >> (64 - k));
+}
 
 // 24 random bits: exactly what a float mantissa holds, so every step is representable.
 constexpr float kInv2Pow24 = 1.0f / 16777216.0f;
@@ -79,7 +81,9 @@ float SeededRandom::nextFloat(float lo, float hi) {
     return v < hi ? v : std::nextafter(hi, lo);
 }
 
-double SeededRandom::nextDouble() { return static_cast<double>(nextBits() >> 11) * kInv2Pow53; }
+double SeededRandom::nextDouble() {
+    return static_cast<double>(nextBits() >> 11) * kInv2Pow53;
+}
 
 // ---- Random ----
 
@@ -87,9 +91,13 @@ void Random::seed(uint64_t seed) {
     shared() = SeededRandom(seed);
 }
 
-float Random::value() { return static_cast<float>(shared().nextBits() >> 40) * kInv2Pow24Minus1; }
+float Random::value() {
+    return static_cast<float>(shared().nextBits() >> 40) * kInv2Pow24Minus1;
+}
 
-int Random::range(int lo, int hiExclusive) { return shared().next(lo, hiExclusive); }
+int Random::range(int lo, int hiExclusive) {
+    return shared().next(lo, hiExclusive);
+}
 
 float Random::range(float lo, float hiInclusive) {
     // Either order works: the result lies between the two, both ends included.

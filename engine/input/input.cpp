@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-detail::InputState& state() { return detail::inputState(); }
+detail::InputState& state() {
+    return detail::inputState();
+}
 
 float axisOrWarn(std::optional<float> value, std::string_view name) {
     if (value) return *value;
@@ -31,25 +33,57 @@ KeyCode mouseKey(int button) {
 
 } // namespace
 
-float Input::getAxis(std::string_view name) { return axisOrWarn(state().axis(name), name); }
-float Input::getAxisRaw(std::string_view name) { return axisOrWarn(state().axisRaw(name), name); }
+float Input::getAxis(std::string_view name) {
+    return axisOrWarn(state().axis(name), name);
+}
+float Input::getAxisRaw(std::string_view name) {
+    return axisOrWarn(state().axisRaw(name), name);
+}
 
-bool Input::getKey(KeyCode key) { return state().key(key); }
-bool Input::getKeyDown(KeyCode key) { return state().keyDown(key); }
-bool Input::getKeyUp(KeyCode key) { return state().keyUp(key); }
-bool Input::getKey(std::string_view name) { return state().key(keyOrWarn(name)); }
-bool Input::getKeyDown(std::string_view name) { return state().keyDown(keyOrWarn(name)); }
-bool Input::getKeyUp(std::string_view name) { return state().keyUp(keyOrWarn(name)); }
-bool Input::anyKey() { return state().anyKey(); }
-bool Input::anyKeyDown() { return state().anyKeyDown(); }
+bool Input::getKey(KeyCode key) {
+    return state().key(key);
+}
+bool Input::getKeyDown(KeyCode key) {
+    return state().keyDown(key);
+}
+bool Input::getKeyUp(KeyCode key) {
+    return state().keyUp(key);
+}
+bool Input::getKey(std::string_view name) {
+    return state().key(keyOrWarn(name));
+}
+bool Input::getKeyDown(std::string_view name) {
+    return state().keyDown(keyOrWarn(name));
+}
+bool Input::getKeyUp(std::string_view name) {
+    return state().keyUp(keyOrWarn(name));
+}
+bool Input::anyKey() {
+    return state().anyKey();
+}
+bool Input::anyKeyDown() {
+    return state().anyKeyDown();
+}
 
-bool Input::getMouseButton(int button) { return state().key(mouseKey(button)); }
-bool Input::getMouseButtonDown(int button) { return state().keyDown(mouseKey(button)); }
-bool Input::getMouseButtonUp(int button) { return state().keyUp(mouseKey(button)); }
-Vector2 Input::mousePosition() { return state().mousePosition(); }
-Vector2 Input::mouseDelta() { return state().mouseDelta(); }
+bool Input::getMouseButton(int button) {
+    return state().key(mouseKey(button));
+}
+bool Input::getMouseButtonDown(int button) {
+    return state().keyDown(mouseKey(button));
+}
+bool Input::getMouseButtonUp(int button) {
+    return state().keyUp(mouseKey(button));
+}
+Vector2 Input::mousePosition() {
+    return state().mousePosition();
+}
+Vector2 Input::mouseDelta() {
+    return state().mouseDelta();
+}
 
-int Input::touchCount() { return static_cast<int>(state().touches().size()); }
+int Input::touchCount() {
+    return static_cast<int>(state().touches().size());
+}
 
 Touch Input::touch(int index) {
     const std::span<const Touch> all = state().touches();
@@ -58,13 +92,27 @@ Touch Input::touch(int index) {
     return inRange ? all[index] : Touch{};
 }
 
-std::span<const Touch> Input::touches() { return state().touches(); }
-bool Input::touchesActAsMouse() { return state().touchesActAsMouse(); }
-void Input::setTouchesActAsMouse(bool enabled) { state().setTouchesActAsMouse(enabled); }
+std::span<const Touch> Input::touches() {
+    return state().touches();
+}
+bool Input::touchesActAsMouse() {
+    return state().touchesActAsMouse();
+}
+void Input::setTouchesActAsMouse(bool enabled) {
+    state().setTouchesActAsMouse(enabled);
+}
 
-bool Input::cursorVisible() { return state().cursorVisible(); }
-void Input::setCursorVisible(bool visible) { state().setCursorVisible(visible); }
-CursorLock Input::cursorLock() { return state().cursorLock(); }
-void Input::setCursorLock(CursorLock lock) { state().setCursorLock(lock); }
+bool Input::cursorVisible() {
+    return state().cursorVisible();
+}
+void Input::setCursorVisible(bool visible) {
+    state().setCursorVisible(visible);
+}
+CursorLock Input::cursorLock() {
+    return state().cursorLock();
+}
+void Input::setCursorLock(CursorLock lock) {
+    state().setCursorLock(lock);
+}
 
 } // namespace engine

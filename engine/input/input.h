@@ -31,7 +31,7 @@ enum class TouchPhase {
 };
 
 struct Touch {
-    int fingerId = 0;      // the same for one finger from Began to Ended
+    int fingerId = 0; // the same for one finger from Began to Ended
     TouchPhase phase = TouchPhase::Began;
     Vector2 position;      // pixels from the bottom-left corner of the screen, y up
     Vector2 deltaPosition; // movement since the last frame, pixels; 0 in Began

@@ -16,20 +16,24 @@ namespace engine::detail {
 
 namespace {
 
-size_t index(KeyCode key) { return static_cast<size_t>(key); }
+size_t index(KeyCode key) {
+    return static_cast<size_t>(key);
+}
 
-bool validKey(KeyCode key) { return key != KeyCode::None && static_cast<int>(key) < kKeyCodeCount; }
+bool validKey(KeyCode key) {
+    return key != KeyCode::None && static_cast<int>(key) < kKeyCodeCount;
+}
 
 } // namespace
 
 InputState::InputState(const InputSettings& settings)
-    : m_settings(settings),
-      m_axes{{
-          keyAxis("Vertical", {KeyCode::W, KeyCode::UpArrow}, {KeyCode::S, KeyCode::DownArrow}),
-          keyAxis("Horizontal", {KeyCode::D, KeyCode::RightArrow}, {KeyCode::A, KeyCode::LeftArrow}),
-          mouseAxis("Mouse X", AxisSource::MouseX),
-          mouseAxis("Mouse Y", AxisSource::MouseY),
-      }} {}
+    : m_settings(settings), m_axes{{
+                                keyAxis("Vertical", {KeyCode::W, KeyCode::UpArrow}, {KeyCode::S, KeyCode::DownArrow}),
+                                keyAxis("Horizontal", {KeyCode::D, KeyCode::RightArrow},
+                                        {KeyCode::A, KeyCode::LeftArrow}),
+                                mouseAxis("Mouse X", AxisSource::MouseX),
+                                mouseAxis("Mouse Y", AxisSource::MouseY),
+                            }} {}
 
 InputState::AxisSlot InputState::keyAxis(std::string_view name, std::array<KeyCode, 2> positive,
                                          std::array<KeyCode, 2> negative) {
@@ -74,7 +78,9 @@ void InputState::mouseMovedTo(Vector2 position) {
     m_mouseKnown = true;
 }
 
-void InputState::mouseMovedBy(Vector2 delta) { m_mouseDeltaPending = m_mouseDeltaPending + delta; }
+void InputState::mouseMovedBy(Vector2 delta) {
+    m_mouseDeltaPending = m_mouseDeltaPending + delta;
+}
 
 void InputState::mouseButton(int button, bool down) {
     if (button < 0 || button > 2) return;
@@ -122,8 +128,10 @@ void InputState::touchEnded(int fingerId, Vector2 position) {
         mouseMovedTo(position);
         // A tap quicker than a frame still shows the button down for one frame, as the touch
         // shows Began before Ended.
-        if (f->began) keyEventNextFrame(KeyCode::Mouse0, false);
-        else mouseButton(0, false);
+        if (f->began)
+            keyEventNextFrame(KeyCode::Mouse0, false);
+        else
+            mouseButton(0, false);
         m_mouseFinger = -1;
     }
 }
@@ -133,8 +141,10 @@ void InputState::touchCanceled(int fingerId) {
     if (!f) return;
     f->canceled = true;
     if (fingerId == m_mouseFinger) {
-        if (f->began) keyEventNextFrame(KeyCode::Mouse0, false);
-        else mouseButton(0, false);
+        if (f->began)
+            keyEventNextFrame(KeyCode::Mouse0, false);
+        else
+            mouseButton(0, false);
         m_mouseFinger = -1;
     }
 }
@@ -166,8 +176,10 @@ bool InputState::setControllerAxis(std::string_view axis, float value) {
 bool InputState::holdAxis(std::string_view axis, float value) {
     AxisSlot* a = findAxis(axis);
     if (!a || !std::isfinite(value)) return false;
-    if (value == 0) a->held.reset();
-    else a->held = value;
+    if (value == 0)
+        a->held.reset();
+    else
+        a->held = value;
     return true;
 }
 
@@ -221,8 +233,12 @@ void InputState::updateAxes(float dt) {
             a.keyValue = moveTowards(a.keyValue, target, m_settings.keyAxisSpeed * dt);
             break;
         }
-        case AxisSource::MouseX: a.keyValue = a.keyRaw = m_mouseDelta.x * m_settings.mouseAxisScale; break;
-        case AxisSource::MouseY: a.keyValue = a.keyRaw = m_mouseDelta.y * m_settings.mouseAxisScale; break;
+        case AxisSource::MouseX:
+            a.keyValue = a.keyRaw = m_mouseDelta.x * m_settings.mouseAxisScale;
+            break;
+        case AxisSource::MouseY:
+            a.keyValue = a.keyRaw = m_mouseDelta.y * m_settings.mouseAxisScale;
+            break;
         }
     }
 }
@@ -253,8 +269,10 @@ void InputState::updateTouches() {
             t.phase = f.ended ? TouchPhase::Ended : TouchPhase::Canceled;
             t.deltaPosition = t.position - f.reported;
             // Only a short touch that was lifted counts towards the next one's tap count.
-            if (f.ended && m_clock - f.beganAt <= m_settings.multiTapSeconds) m_lastTap = {m_clock, t.position, t.tapCount};
-            else m_lastTap = {};
+            if (f.ended && m_clock - f.beganAt <= m_settings.multiTapSeconds)
+                m_lastTap = {m_clock, t.position, t.tapCount};
+            else
+                m_lastTap = {};
         } else if (!(t.position == f.reported)) {
             t.phase = TouchPhase::Moved;
             t.deltaPosition = t.position - f.reported;
@@ -269,9 +287,15 @@ void InputState::updateTouches() {
 
 // ---- This frame's input ----
 
-bool InputState::key(KeyCode key) const { return validKey(key) && m_held.test(index(key)); }
-bool InputState::keyDown(KeyCode key) const { return validKey(key) && m_down.test(index(key)); }
-bool InputState::keyUp(KeyCode key) const { return validKey(key) && m_up.test(index(key)); }
+bool InputState::key(KeyCode key) const {
+    return validKey(key) && m_held.test(index(key));
+}
+bool InputState::keyDown(KeyCode key) const {
+    return validKey(key) && m_down.test(index(key));
+}
+bool InputState::keyUp(KeyCode key) const {
+    return validKey(key) && m_up.test(index(key));
+}
 
 std::optional<float> InputState::axis(std::string_view name) const {
     const AxisSlot* a = findAxis(name);
@@ -297,8 +321,12 @@ InputState& inputState() {
     return state;
 }
 
-void beginInputFrame(float unscaledDelta) { inputState().beginFrame(unscaledDelta); }
+void beginInputFrame(float unscaledDelta) {
+    inputState().beginFrame(unscaledDelta);
+}
 
-void resetInput(const InputSettings& settings) { inputState() = InputState(settings); }
+void resetInput(const InputSettings& settings) {
+    inputState() = InputState(settings);
+}
 
 } // namespace engine::detail

@@ -10,8 +10,8 @@
 
 #include <string_view>
 
-#include "engine/input/key_code.h"
 #include "engine/core/math.h"
+#include "engine/input/key_code.h"
 
 namespace engine {
 

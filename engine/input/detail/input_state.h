@@ -21,11 +21,11 @@ namespace engine::detail {
 
 // Start from the defaults.
 struct InputSettings {
-    float keyAxisSpeed = 3.0f;         // axis units per second a key axis moves, towards a key or back to 0
-    float mouseAxisScale = 0.1f;       // "Mouse X"/"Mouse Y" units per pixel of movement
-    float controllerDeadZone = 0.2f;   // stick values below this read 0; the rest is rescaled to 0..1
-    float multiTapSeconds = 0.5f;      // a tap this short, followed this soon by another, counts up
-    float multiTapPixels = 50.0f;      // ... when the next one lands this close
+    float keyAxisSpeed = 3.0f;       // axis units per second a key axis moves, towards a key or back to 0
+    float mouseAxisScale = 0.1f;     // "Mouse X"/"Mouse Y" units per pixel of movement
+    float controllerDeadZone = 0.2f; // stick values below this read 0; the rest is rescaled to 0..1
+    float multiTapSeconds = 0.5f;    // a tap this short, followed this soon by another, counts up
+    float multiTapPixels = 50.0f;    // ... when the next one lands this close
 };
 
 class InputState {
@@ -111,9 +111,9 @@ private:
     };
     struct Finger {
         Touch touch;
-        Vector2 reported;      // position at the last frame
-        float beganAt = 0;     // clock when it went down
-        bool began = false;    // events waiting for the next frame
+        Vector2 reported;   // position at the last frame
+        float beganAt = 0;  // clock when it went down
+        bool began = false; // events waiting for the next frame
         bool ended = false;
         bool canceled = false;
         bool live() const { return !ended && !canceled; }
@@ -150,7 +150,7 @@ private:
     std::vector<Finger> m_fingers; // in the order they went down
     std::vector<Touch> m_touches;  // this frame's view of m_fingers
     LastTap m_lastTap;
-    int m_mouseFinger = -1;        // finger driving the mouse, -1 none
+    int m_mouseFinger = -1; // finger driving the mouse, -1 none
     bool m_touchesActAsMouse = true;
 
     bool m_cursorVisible = true;

@@ -39,9 +39,9 @@ TEST(MathScalar, RoundHalfEven) {
         int expected;
     };
     const Case cases[] = {
-        {0.5f, 0},     {1.5f, 2},    {2.5f, 2},   {3.5f, 4},   {-0.5f, 0},          {-1.5f, -2},
-        {-2.5f, -2},   {2.4999f, 2}, {2.5001f, 3}, {-2.6f, -3}, {7.0f, 7},          {0.0f, 0},
-        {1e10f, INT_MAX}, {-1e10f, INT_MIN}, {std::numeric_limits<float>::quiet_NaN(), 0},
+        {0.5f, 0},   {1.5f, 2},   {2.5f, 2},        {3.5f, 4},         {-0.5f, 0},
+        {-1.5f, -2}, {-2.5f, -2}, {2.4999f, 2},     {2.5001f, 3},      {-2.6f, -3},
+        {7.0f, 7},   {0.0f, 0},   {1e10f, INT_MAX}, {-1e10f, INT_MIN}, {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(roundHalfEven(c.v), c.expected) << c.v;
 }
@@ -51,7 +51,11 @@ TEST(MathScalar, AnglesAndWrapping) {
         float value, length, expected;
     };
     const Case repeats[] = {
-        {370, 360, 10}, {-10, 360, 350}, {720, 360, 0}, {5.5f, 2, 1.5f}, {-0.0f, 1, 0},
+        {370, 360, 10},
+        {-10, 360, 350},
+        {720, 360, 0},
+        {5.5f, 2, 1.5f},
+        {-0.0f, 1, 0},
         // Wraps to 360 - 1e-7, which is 360 as a float: must come back as 0 to stay inside [0, 360).
         {-1e-7f, 360, 0},
         {3, 0, 0},
@@ -67,7 +71,7 @@ TEST(MathScalar, AnglesAndWrapping) {
     struct Delta {
         float current, target, expected;
     };
-    const Delta deltas[] = {{10, 350, -20}, {350, 10, 20}, {0, 180, 180}, {180, 0, 180},
+    const Delta deltas[] = {{10, 350, -20}, {350, 10, 20},  {0, 180, 180}, {180, 0, 180},
                             {0, 540, 180},  {0, -190, 170}, {720, 0, 0},   {-45, 45, 90}};
     for (const Delta& d : deltas)
         EXPECT_FLOAT_EQ(deltaAngle(d.current, d.target), d.expected) << d.current << " -> " << d.target;
@@ -77,7 +81,8 @@ TEST(MathScalar, AnglesAndWrapping) {
     };
     const Move angles[] = {{350, 10, 5, 355}, {350, 10, 30, 10}, {10, 350, 5, 5}, {0, 90, 0, 0}};
     for (const Move& m : angles)
-        EXPECT_FLOAT_EQ(moveTowardsAngle(m.current, m.target, m.maxDelta), m.expected) << m.current << " -> " << m.target;
+        EXPECT_FLOAT_EQ(moveTowardsAngle(m.current, m.target, m.maxDelta), m.expected)
+            << m.current << " -> " << m.target;
     const Move lines[] = {{0, 10, 3, 3}, {0, 10, 30, 10}, {5, -5, 2, 3}, {1, 1, 1, 1}};
     for (const Move& m : lines)
         EXPECT_FLOAT_EQ(moveTowards(m.current, m.target, m.maxDelta), m.expected) << m.current << " -> " << m.target;
@@ -135,7 +140,8 @@ TEST(MathVector, Interpolation) {
     EXPECT_NEAR(dot(mid, Vector3::right()), 0.0f, 1e-5f);
 
     // At most 45 degrees and 0.5 of length per call.
-    expectNear(rotateTowards(Vector3::right(), Vector3::forward() * 2, 45, 0.5f), {1.5f * kHalfRoot2, 0, 1.5f * kHalfRoot2});
+    expectNear(rotateTowards(Vector3::right(), Vector3::forward() * 2, 45, 0.5f),
+               {1.5f * kHalfRoot2, 0, 1.5f * kHalfRoot2});
     expectNear(rotateTowards(Vector3::right(), Vector3::forward() * 2, 500, 50), {0, 0, 2});
     expectNear(rotateTowards(Vector3{}, Vector3{0, 0, 2}, 10, 0.5f), {0, 0, 0.5f});
 
@@ -192,8 +198,8 @@ TEST(MathQuaternion, ProductAppliesRightFirst) {
 
     const Vector3 e{25, 130, -70};
     expectSameRotation(Quaternion::fromEuler(e), Quaternion::angleAxis(e.y, Vector3::up()) *
-                                                   Quaternion::angleAxis(e.x, Vector3::right()) *
-                                                   Quaternion::angleAxis(e.z, Vector3::forward()));
+                                                     Quaternion::angleAxis(e.x, Vector3::right()) *
+                                                     Quaternion::angleAxis(e.z, Vector3::forward()));
 
     expectSameRotation(a * inverse(a), Quaternion::identity());
     expectNear(inverse(b) * (b * v), v);

@@ -15,7 +15,9 @@ namespace {
 
 constexpr float kStep = 0.1f; // 3 units/s -> 0.3 per frame
 
-float axis(const InputState& s, const char* name) { return s.axis(name).value_or(-99.0f); }
+float axis(const InputState& s, const char* name) {
+    return s.axis(name).value_or(-99.0f);
+}
 
 // Runs `frames` frames and returns the axis after each.
 std::vector<float> run(InputState& s, const char* name, int frames) {
@@ -340,21 +342,17 @@ TEST(InputTouches, SeveralFingersCancelAndQuickTaps) {
 TEST(InputTouches, TapCountsQuickTapsInOnePlace) {
     struct Step {
         const char* name;
-        float waitBefore;  // seconds of frames before the finger goes down
+        float waitBefore; // seconds of frames before the finger goes down
         Vector2 at;
-        int holdFrames;    // frames the finger stays down
+        int holdFrames; // frames the finger stays down
         int expectedCount;
     };
     // multiTapSeconds 0.5, multiTapPixels 50; frames of 0.1 s.
     const Step steps[] = {
-        {"first tap", 0.0f, {100, 100}, 1, 1},
-        {"second, quick and near", 0.2f, {110, 105}, 1, 2},
-        {"third", 0.1f, {100, 100}, 1, 3},
-        {"too far away", 0.1f, {300, 100}, 1, 1},
-        {"near that one", 0.1f, {310, 100}, 1, 2},
-        {"too late", 1.0f, {310, 100}, 1, 1},
-        {"held long", 0.1f, {310, 100}, 8, 2},
-        {"after a long hold", 0.1f, {310, 100}, 1, 1},
+        {"first tap", 0.0f, {100, 100}, 1, 1},     {"second, quick and near", 0.2f, {110, 105}, 1, 2},
+        {"third", 0.1f, {100, 100}, 1, 3},         {"too far away", 0.1f, {300, 100}, 1, 1},
+        {"near that one", 0.1f, {310, 100}, 1, 2}, {"too late", 1.0f, {310, 100}, 1, 1},
+        {"held long", 0.1f, {310, 100}, 8, 2},     {"after a long hold", 0.1f, {310, 100}, 1, 1},
     };
     InputState s;
     for (const Step& step : steps) {
