@@ -30,8 +30,8 @@ struct TempDir {
 };
 
 std::vector<std::string> garageKeys() {
-    std::vector<std::string> keys = {"Money", "CarSelected", "Resolution", "DPIfactor", "Quality", "FullScreen",
-                                     "Bloom", "PLayerName", "MusicVolume", "TuningIndex", "RaceIndex"};
+    std::vector<std::string> keys = {"Money", "CarSelected", "Resolution",  "DPIfactor",   "Quality",  "FullScreen",
+                                     "Bloom", "PLayerName",  "MusicVolume", "TuningIndex", "RaceIndex"};
     const char* const parts[] = {"FrontBumper", "RearBumper", "SideSkirt", "Hood", "Roof", "Spoiler", "Wheels"};
     for (int car = 0; car < 12; ++car) {
         const std::string index = std::to_string(car), name = "Car" + index;

@@ -103,7 +103,10 @@ TEST_F(SaveStoreTest, MissingKeysAndOtherTypesReadAsTheDefault) {
 }
 
 TEST_F(SaveStoreTest, ValuesSurviveReopenBitForBit) {
-    struct Case { std::string key; std::variant<int, float, std::string> value; };
+    struct Case {
+        std::string key;
+        std::variant<int, float, std::string> value;
+    };
     const std::string longText(100000, 'x');
     const std::vector<Case> cases = {
         {"Money", 50000},
@@ -143,7 +146,9 @@ TEST_F(SaveStoreTest, ValuesSurviveReopenBitForBit) {
     std::unique_ptr<SaveStore> store = SaveStore::open(file);
     for (const Case& c : cases) {
         SCOPED_TRACE("key " + c.key);
-        if (const int* i = std::get_if<int>(&c.value)) EXPECT_EQ(store->readInt(c.key, -1), *i);
+        if (const int* i = std::get_if<int>(&c.value)) {
+            EXPECT_EQ(store->readInt(c.key, -1), *i);
+        }
         if (const float* f = std::get_if<float>(&c.value)) {
             const float read = store->readFloat(c.key, 1.0f);
             if (std::isnan(*f))
@@ -151,7 +156,9 @@ TEST_F(SaveStoreTest, ValuesSurviveReopenBitForBit) {
             else
                 EXPECT_EQ(std::bit_cast<uint32_t>(read), std::bit_cast<uint32_t>(*f));
         }
-        if (const std::string* s = std::get_if<std::string>(&c.value)) EXPECT_EQ(store->readString(c.key, "?"), *s);
+        if (const std::string* s = std::get_if<std::string>(&c.value)) {
+            EXPECT_EQ(store->readString(c.key, "?"), *s);
+        }
     }
     EXPECT_EQ(store->readInt("Money", 0), 50000);
     EXPECT_EQ(store->readInt("money", 0), 1);
@@ -237,11 +244,14 @@ TEST_F(SaveStoreTest, ConfirmedWritesSurviveKillOfTheWriter) {
         // The write after the last report may have landed too: the kill can fall between it and the report.
         for (int k = 0; k < kKeys; ++k) {
             const int stored = store->readInt("K" + std::to_string(k), -1);
-            if (stored != confirmed[k]) EXPECT_EQ(stored, last + 1) << "key K" << k << ", confirmed " << confirmed[k];
+            if (stored != confirmed[k]) {
+                EXPECT_EQ(stored, last + 1) << "key K" << k << ", confirmed " << confirmed[k];
+            }
         }
         const std::string lastText = store->readString("Last", "");
         EXPECT_TRUE(lastText == std::to_string(last) || lastText == std::to_string(last + 1)) << lastText;
-        if (store->readInt("K" + std::to_string((last + 1) % kKeys), -1) == last + 1) confirmed[(last + 1) % kKeys] = last + 1;
+        if (store->readInt("K" + std::to_string((last + 1) % kKeys), -1) == last + 1)
+            confirmed[(last + 1) % kKeys] = last + 1;
         next = last + 2;
     }
     EXPECT_TRUE(lines.empty()) << lines.front(); // never moved aside, never failed to open
@@ -259,7 +269,10 @@ std::string sqliteFile(const fs::path& file, const char* sql) {
 }
 
 TEST_F(SaveStoreTest, BadFileIsMovedAsideIntactAndAFreshStoreStarts) {
-    struct Case { const char* name; std::function<std::string()> make; };
+    struct Case {
+        const char* name;
+        std::function<std::string()> make;
+    };
     const Case cases[] = {
         {"garbage bytes",
          [&] {
@@ -269,18 +282,25 @@ TEST_F(SaveStoreTest, BadFileIsMovedAsideIntactAndAFreshStoreStarts) {
              writeBytes(file, bytes);
              return bytes;
          }},
-        {"text file", [&] { writeBytes(file, "Money=50000\n"); return std::string("Money=50000\n"); }},
+        {"text file",
+         [&] {
+             writeBytes(file, "Money=50000\n");
+             return std::string("Money=50000\n");
+         }},
         {"foreign database",
          [&] { return sqliteFile(file, "CREATE TABLE cars(name TEXT); INSERT INTO cars VALUES('Alpha');"); }},
-        {"our header, no table", [&] {
+        {"our header, no table",
+         [&] {
              return sqliteFile(file, "PRAGMA application_id = 1381387342; PRAGMA user_version = 1;"
                                      "CREATE TABLE other(x);");
          }},
-        {"newer save version", [&] {
+        {"newer save version",
+         [&] {
              SaveStore::open(file)->writeInt("Money", 1);
              return sqliteFile(file, "PRAGMA user_version = 2;");
          }},
-        {"damaged page", [&] {
+        {"damaged page",
+         [&] {
              {
                  std::unique_ptr<SaveStore> store = SaveStore::open(file);
                  for (int i = 0; i < 200; ++i) store->writeString("key" + std::to_string(i), std::string(40, 'v'));
@@ -321,7 +341,7 @@ TEST_F(SaveStoreTest, BadFileIsMovedAsideIntactAndAFreshStoreStarts) {
     }
 }
 
-TEST_F(SaveStoreTest, MovingAsideNeverOverwritesAnEarlierCopy) {
+TEST_F(SaveStoreTest, MovingAsideTakesTheWalAlongAndNeverOverwrites) {
     // Claim the names of the next few seconds, so the store has to pick a numbered one.
     std::vector<fs::path> taken;
     const std::time_t now = std::time(nullptr);
@@ -334,9 +354,21 @@ TEST_F(SaveStoreTest, MovingAsideNeverOverwritesAnEarlierCopy) {
         taken.push_back(dir / ("profile.db.corrupt-" + std::string(stamp)));
         writeBytes(taken.back(), "earlier copy " + std::to_string(ahead));
     }
-    writeBytes(file, "garbage one");
-    writeBytes(dir / "profile.db-wal", "garbage wal");
+    // A foreign database whose latest rows are still in its WAL. Left in place, the WAL would be replayed
+    // into the fresh store.
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode = WAL; CREATE TABLE cars(name); INSERT INTO cars VALUES('A');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const std::string foreign = readBytes(file), wal = readBytes(dir / "profile.db-wal");
+    ASSERT_FALSE(wal.empty());
     SaveStore::open(file)->writeInt("Money", 5);
+    EXPECT_EQ(SaveStore::open(file)->readInt("Money", 0), 5);
     writeBytes(file, "garbage two"); // a second corruption in the same second
     SaveStore::open(file);
 
@@ -344,11 +376,17 @@ TEST_F(SaveStoreTest, MovingAsideNeverOverwritesAnEarlierCopy) {
     std::vector<std::string> asideBytes;
     for (const fs::path& path : movedAside()) asideBytes.push_back(readBytes(path));
     EXPECT_EQ(asideBytes.size(), 5u);
-    EXPECT_EQ(std::count(asideBytes.begin(), asideBytes.end(), "garbage one"), 1);
+    int walsAside = 0;
+    for (const fs::path& path : movedAside()) {
+        const std::string bytes = readBytes(path);
+        if (bytes == foreign) {
+            EXPECT_TRUE(readBytes(path.string() + "-wal") == wal) << "the WAL did not go with its file";
+            ++walsAside;
+        }
+    }
+    EXPECT_EQ(walsAside, 1);
     EXPECT_EQ(std::count(asideBytes.begin(), asideBytes.end(), "garbage two"), 1);
-    // The old WAL went with its file instead of being replayed into the fresh store.
-    EXPECT_FALSE(fs::exists(dir / "profile.db-wal") && readBytes(dir / "profile.db-wal") == "garbage wal");
-    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.size(), 2u) << lines.back();
 }
 
 TEST_F(SaveStoreTest, EmptyFileIsTakenAsANewSave) {
@@ -374,7 +412,11 @@ int runUnprivileged(const std::function<int()>& body) {
 }
 
 TEST_F(SaveStoreTest, UnopenableFileRunsInMemoryAndLeavesTheFileAlone) {
-    struct Case { const char* name; fs::path path; bool unprivileged; };
+    struct Case {
+        const char* name;
+        fs::path path;
+        bool unprivileged;
+    };
     writeBytes(dir / "plain file", "x");
     fs::create_directory(dir / "locked");
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
