@@ -155,6 +155,9 @@ Opened openDatabase(const std::string& path) {
     const bool empty = applicationId == 0 && version == 0 && objects == 0;
     if (!empty && applicationId != kApplicationId)
         return failed(db, Verdict::Corrupt, "not a save of this game (foreign schema)");
+    // A save from a newer build is intact, just not ours to read: keep it for that build.
+    if (!empty && version > kSchemaVersion)
+        return failed(db, Verdict::Unusable, "saved by a newer version of the game (" + std::to_string(version) + ")");
     if (!empty && version != kSchemaVersion)
         return failed(db, Verdict::Corrupt, "unknown save version " + std::to_string(version));
     // Checked before anything below touches the file, so a file that is moved aside keeps its bytes.

@@ -294,10 +294,10 @@ TEST_F(SaveStoreTest, BadFileIsMovedAsideIntactAndAFreshStoreStarts) {
              return sqliteFile(file, "PRAGMA application_id = 1381387342; PRAGMA user_version = 1;"
                                      "CREATE TABLE other(x);");
          }},
-        {"newer save version",
+        {"older save version",
          [&] {
              SaveStore::open(file)->writeInt("Money", 1);
-             return sqliteFile(file, "PRAGMA user_version = 2;");
+             return sqliteFile(file, "PRAGMA user_version = 0;");
          }},
         {"damaged page",
          [&] {
@@ -446,6 +446,19 @@ TEST_F(SaveStoreTest, UnopenableFileRunsInMemoryAndLeavesTheFileAlone) {
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
     EXPECT_EQ(readBytes(dir / "plain file"), "x");
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(SaveStoreTest, SaveOfANewerBuildIsLeftForThatBuild) {
+    SaveStore::open(file)->writeInt("Money", 1);
+    const std::string bytes = sqliteFile(file, "PRAGMA user_version = 2;");
+    std::unique_ptr<SaveStore> store = SaveStore::open(file);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("newer version"), std::string::npos) << lines[0];
+    EXPECT_EQ(store->readInt("Money", 0), 0);
+    store->writeInt("Money", 2); // kept in memory only
+    store.reset();
+    EXPECT_TRUE(readBytes(file) == bytes);
+    EXPECT_TRUE(movedAside().empty());
 }
 
 // One game owns its profile while it runs; a second instance must not write behind its back.
