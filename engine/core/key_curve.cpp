@@ -39,10 +39,20 @@ float KeyCurve::evaluate(float time) const {
     if (!(time > first.time)) return first.value;
     if (time >= last.time) return last.value;
 
-    // first.time < time < last.time here, so the segment has a positive span: no division by zero.
-    auto right = std::upper_bound(m_keys.begin(), m_keys.end(), time, [](float t, const Key& k) { return t < k.time; });
-    const Key& b = *right;
-    const Key& a = *(right - 1);
+    // Index search rather than std::upper_bound: keys() hands out the vector, and keys someone
+    // unsorted by hand must give a wrong value, never a read outside it.
+    size_t lo = 0, hi = m_keys.size() - 1;
+    while (hi - lo > 1) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (time < m_keys[mid].time)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    const Key& a = m_keys[lo];
+    const Key& b = m_keys[hi];
+    // Sorted keys always give a positive span here (a.time <= time < b.time).
+    if (!(b.time - a.time > 0)) return a.value;
     // An infinite tangent is how a designer asks for a step: hold the left key's value.
     if (!std::isfinite(a.outTangent) || !std::isfinite(b.inTangent)) return a.value;
     return hermite(a, b, (time - a.time) / (b.time - a.time));

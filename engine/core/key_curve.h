@@ -25,6 +25,7 @@ public:
     int addKey(Key key);
     int addKey(float time, float value) { return addKey(Key{time, value, 0, 0}); }
     const std::vector<Key>& keys() const { return m_keys; }
+    // For editing values and tangents in place; keep the times sorted (addKey does).
     std::vector<Key>& keys() { return m_keys; }
     int length() const { return static_cast<int>(m_keys.size()); }
 

@@ -73,6 +73,12 @@ TEST(KeyCurve, KeysStaySortedByTime) {
     EXPECT_EQ(curve.addKey(9.0f, 90.0f), 5);
     EXPECT_EQ(curve.evaluate(-5.0f), -10.0f);
     EXPECT_NEAR(curve.evaluate(1.5f), 15.0f, 1e-5f);
+
+    // Times unsorted by hand through keys(): a wrong value is acceptable, a read past the keys is not.
+    KeyCurve scrambled({{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 2, 0, 0}, {3, 3, 0, 0}});
+    scrambled.keys()[1].time = 5;
+    scrambled.keys()[2].time = -5;
+    for (float t = -1; t < 4; t += 0.25f) EXPECT_TRUE(std::isfinite(scrambled.evaluate(t))) << t;
 }
 
 TEST(KeyCurve, Presets) {
