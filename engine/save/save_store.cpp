@@ -449,8 +449,9 @@ void SaveStore::write(std::string_view key, Value value) {
         return;
     }
 
-    // The key and string outlive the step; SQLITE_STATIC spares copying them.
-    sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    // The key and string outlive the step; SQLITE_STATIC spares copying them. sqlite3_bind_text64 refuses
+    // text beyond SQLite's length limit (SQLITE_TOOBIG) instead of truncating a size to int.
+    int rc = sqlite3_bind_text64(m_upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     switch (value.index()) {
     case 0:
         sqlite3_bind_int(m_upsert, 2, static_cast<int>(ValueType::Int));
@@ -463,14 +464,17 @@ void SaveStore::write(std::string_view key, Value value) {
     default: {
         const std::string& text = std::get<std::string>(value);
         sqlite3_bind_int(m_upsert, 2, static_cast<int>(ValueType::String));
-        sqlite3_bind_text(m_upsert, 3, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_bind_text64(m_upsert, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
         break;
     }
     }
-    const int rc = sqlite3_step(m_upsert);
-    sqlite3_reset(m_upsert);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(m_upsert);
+        sqlite3_reset(m_upsert);
+    }
     if (rc != SQLITE_DONE) {
-        reportFailure("save " + quoted(key));
+        reportFailure("save " + quoted(key), rc);
         return;
     }
 
@@ -489,7 +493,7 @@ void SaveStore::eraseAll() {
     const int rc = sqlite3_step(m_eraseAll);
     sqlite3_reset(m_eraseAll);
     if (rc != SQLITE_DONE) {
-        reportFailure("erase the save");
+        reportFailure("erase the save", rc);
         return;
     }
     reportSuccess();
@@ -504,8 +508,10 @@ void SaveStore::reportSuccess() {
     m_failing = false;
 }
 
-void SaveStore::reportFailure(std::string_view what) {
-    const std::string message = sqlite3_errmsg(m_db);
+void SaveStore::reportFailure(std::string_view what, int rc) {
+    // A refused bind sets no error message on the connection; the result code names it.
+    const std::string message =
+        (sqlite3_extended_errcode(m_db) & 0xff) == (rc & 0xff) ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
     // A failed autocommit statement normally rolls itself back; make sure no half transaction lingers
     // to swallow later writes.
     if (!sqlite3_get_autocommit(m_db)) exec(m_db, "ROLLBACK");

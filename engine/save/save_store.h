@@ -84,7 +84,7 @@ private:
     SaveStore() = default;
     int attach(sqlite3* db, std::string& reason); // statements and values; SQLite result, closes db on failure
     void write(std::string_view key, Value value);
-    void reportFailure(std::string_view what);
+    void reportFailure(std::string_view what, int rc);
     void reportSuccess();
 
     sqlite3* m_db = nullptr;
