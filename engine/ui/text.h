@@ -1,0 +1,30 @@
+// engine/ui/text.h — a label. Components set `text` directly ("50000 $"); nothing fires.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+// Where the text sits inside its UIRect.
+enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class Text : public Component {
+    ENGINE_COMPONENT(Text)
+
+    std::string text;             // UTF-8; '\n' breaks lines
+    Color color = Color::white();
+    float fontSize = 28;          // reference pixels (Canvas::referenceResolution), scaled with the window
+    TextAlignment alignment = TextAlignment::Center;
+
+    void fields(FieldVisitor& v) override {
+        v("text", text);
+        v("color", color);
+        v("fontSize", fontSize);
+        v("alignment", alignment);
+    }
+};
+
+} // namespace engine
