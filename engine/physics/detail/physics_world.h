@@ -1,0 +1,54 @@
+// engine/physics/detail/physics_world.h — between the physics components and the Bullet world.
+// engine/physics's own .cpp files and tests only; no Bullet type appears here.
+#pragma once
+
+#include <span>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Collider;
+class RigidBody;
+class WheelCollider;
+} // namespace engine
+
+namespace engine::physics::detail {
+
+// Components announce themselves from onEnable/onDisable; removal takes effect at once, so the
+// world never holds a component that is gone. Building happens at the next step.
+void addBody(RigidBody& body);
+void removeBody(RigidBody& body);
+void addCollider(Collider& collider);
+void removeCollider(Collider& collider);
+void addWheel(WheelCollider& wheel);
+void removeWheel(WheelCollider& wheel);
+
+// A body as the tyre model sees it; opaque outside the backend.
+struct BodyProxy;
+
+struct SuspensionHit {
+    Vector3 point;
+    Vector3 normal;
+    float distance = 0;
+    Collider* collider = nullptr;
+    BodyProxy* body = nullptr; // a dynamic ground body that takes the reaction; nullptr otherwise
+};
+
+// What the tyre model needs of the world, implemented by the backend.
+class WheelWorld {
+public:
+    virtual bool castSuspension(const BodyProxy* own, Vector3 origin, Vector3 direction, float length,
+                                SuspensionHit& out) = 0;
+    virtual Vector3 velocityAt(const BodyProxy* body, Vector3 worldPoint) const = 0;
+    // Inverse of the mass an impulse along `direction` at `worldPoint` meets, 1/kg.
+    virtual float inverseMassAt(const BodyProxy* body, Vector3 worldPoint, Vector3 direction) const = 0;
+    virtual void applyImpulse(BodyProxy* body, Vector3 impulse, Vector3 worldPoint) = 0;
+
+protected:
+    ~WheelWorld() = default;
+};
+
+// One step of every wheel of one body: suspension, tyres, spin (wheel_collider.cpp).
+void stepWheels(std::span<WheelCollider* const> wheels, BodyProxy* chassis, WheelWorld& world, float step);
+
+} // namespace engine::physics::detail

@@ -1,0 +1,243 @@
+// The tyre and suspension model.
+//
+// stepWheels(wheels, chassis, h)
+//   | cast            suspension ray of every wheel; travel, load from spring and damper
+//   | spin            motor torque, brake torque and rolling resistance change the wheel's spin
+//   | tyres x N       sequential impulses: each wheel in turn solves its forward and sideways force
+//                     backwards over the step (solveFriction) against the chassis velocity left by
+//                     the wheels before it; N passes let the four wheels agree
+//   | record          slips and ground hit for getGroundHit(), spin angle for getWorldPose()
+//
+// Solving against the velocity that the step will end with, rather than the one it starts with,
+// keeps the stiff tyre stable at 0.02 s: an explicit tyre force of this stiffness would need a
+// step ten times shorter.
+#include "engine/physics/wheel_collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/detail/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace engine {
+
+namespace {
+constexpr int kTyrePasses = 4;
+// Rolling resistance coefficient: a free-rolling wheel slows the car by about 0.1 m/s^2.
+constexpr float kRollingResistance = 0.01f;
+} // namespace
+
+void JointSpring::fields(FieldVisitor& v) {
+    v("spring", spring);
+    v("damper", damper);
+    v("targetPosition", targetPosition);
+}
+
+void WheelCollider::fields(FieldVisitor& v) {
+    v("center", center);
+    v("radius", radius);
+    v("mass", mass);
+    v("suspensionDistance", suspensionDistance);
+    v("suspensionSpring", suspensionSpring);
+    v("forwardFriction", forwardFriction);
+    v("sidewaysFriction", sidewaysFriction);
+    v("motorTorque", motorTorque);
+    v("brakeTorque", brakeTorque);
+    v("steerAngle", steerAngle);
+    v.visit("rpm", property<&WheelCollider::rpm>(*this));
+    v.visit("isGrounded", property<&WheelCollider::isGrounded>(*this));
+}
+
+void WheelCollider::onEnable() { physics::detail::addWheel(*this); }
+void WheelCollider::onDisable() { physics::detail::removeWheel(*this); }
+
+RigidBody* WheelCollider::attachedRigidbody() const { return getComponentInParent<RigidBody>(); }
+
+Pose WheelCollider::getWorldPose() const {
+    const Transform& t = transform();
+    const Quaternion rotation = t.rotation();
+    const Vector3 down = rotation * Vector3::down();
+    const Pose pose{
+        t.pointToWorld(center) + down * m_travel,
+        rotation * Quaternion::angleAxis(steerAngle, Vector3::up()) * Quaternion::angleAxis(m_spinDegrees, Vector3::right()),
+    };
+    return pose;
+}
+
+std::optional<WheelHit> WheelCollider::getGroundHit() const {
+    if (!m_grounded) return std::nullopt;
+    return m_hit;
+}
+
+// ---- The step ----
+
+struct WheelSolver {
+    struct Wheel {
+        WheelCollider* c;
+        physics::detail::SuspensionHit hit;
+        bool grounded;
+        Vector3 up;         // suspension axis, world
+        Vector3 forward;    // along the ground
+        Vector3 side;       // along the ground, right
+        float radius;
+        float inertia;      // kg m^2
+        float load;         // N
+        float kForward;     // 1/kg seen by a forward impulse at the contact (chassis + ground)
+        float kSide;
+        float forceForward; // N on the chassis along `forward`, accumulated over the passes
+        float forceSide;    // N on the chassis against `side`
+        float maxForward;   // friction ellipse, N
+        float maxSide;
+    };
+
+    static Vector3 relativeVelocity(physics::detail::WheelWorld& world, const physics::detail::BodyProxy* chassis,
+                                    const Wheel& w) {
+        Vector3 v = world.velocityAt(chassis, w.hit.point);
+        if (w.hit.body) v -= world.velocityAt(w.hit.body, w.hit.point);
+        return v;
+    }
+
+    static void push(physics::detail::WheelWorld& world, physics::detail::BodyProxy* chassis, const Wheel& w,
+                     Vector3 impulse) {
+        world.applyImpulse(chassis, impulse, w.hit.point);
+        if (w.hit.body) world.applyImpulse(w.hit.body, -impulse, w.hit.point);
+    }
+
+    static float inverseMass(physics::detail::WheelWorld& world, const physics::detail::BodyProxy* chassis,
+                             const Wheel& w, Vector3 dir) {
+        float k = world.inverseMassAt(chassis, w.hit.point, dir);
+        if (w.hit.body) k += world.inverseMassAt(w.hit.body, w.hit.point, dir);
+        return k;
+    }
+
+    static void run(std::span<WheelCollider* const> wheels, physics::detail::BodyProxy* chassis,
+                    physics::detail::WheelWorld& world, float h) {
+        static thread_local std::vector<Wheel> scratch;
+        scratch.clear();
+        int grounded = 0;
+
+        // Cast.
+        for (WheelCollider* c : wheels) {
+            Wheel w{};
+            w.c = c;
+            const Transform& t = c->transform();
+            const Quaternion rotation = t.rotation();
+            w.up = rotation * Vector3::up();
+            w.radius = std::max(0.01f, c->radius);
+            w.inertia = std::max(0.01f, 0.5f * c->mass * w.radius * w.radius);
+            const float travelMax = std::max(0.0f, c->suspensionDistance);
+            const Vector3 top = t.pointToWorld(c->center);
+            w.grounded = world.castSuspension(chassis, top, -w.up, travelMax + w.radius, w.hit);
+            c->m_travel = w.grounded ? std::clamp(w.hit.distance - w.radius, 0.0f, travelMax) : travelMax;
+            if (w.grounded) {
+                ++grounded;
+                const Vector3 steered =
+                    rotation * (Quaternion::angleAxis(c->steerAngle, Vector3::up()) * Vector3::forward());
+                w.forward = normalized(projectOnPlane(steered, w.hit.normal));
+                if (w.forward == Vector3{}) w.forward = normalized(projectOnPlane(rotation * Vector3::up(), w.hit.normal));
+                w.side = cross(w.hit.normal, w.forward);
+            }
+            scratch.push_back(w);
+        }
+
+        // Suspension: spring and damper along the strut; the damper may not reverse the strut's
+        // motion within one step, which a light body on a stiff damper would otherwise do.
+        for (Wheel& w : scratch) {
+            WheelCollider& c = *w.c;
+            if (!w.grounded) continue;
+            const float travelMax = std::max(0.0f, c.suspensionDistance);
+            const float compression = travelMax - c.m_travel;
+            const float rest = travelMax * (1.0f - clamp01(c.suspensionSpring.targetPosition));
+            const Vector3 v = relativeVelocity(world, chassis, w);
+            const float closing = -dot(v, w.up); // > 0 while the strut shortens
+            const float kUp = std::max(1e-9f, inverseMass(world, chassis, w, w.up));
+            const float limit = std::fabs(closing) / (h * kUp * static_cast<float>(grounded));
+            const float damping = std::clamp(c.suspensionSpring.damper * closing, -limit, limit);
+            float force = std::max(0.0f, c.suspensionSpring.spring * (compression - rest) + damping);
+            // Bottomed out: the wheel is at the top of its travel and the ground still comes up.
+            const float below = w.hit.distance - w.radius;
+            if (below < 0 && closing > 0) force += closing / (h * kUp * static_cast<float>(grounded));
+            w.load = force;
+            push(world, chassis, w, w.up * (force * h));
+        }
+
+        // Spin from the drive line.
+        for (Wheel& w : scratch) {
+            WheelCollider& c = *w.c;
+            float& spin = c.m_angularVelocity;
+            spin += h * c.motorTorque / w.inertia;
+            const float holding = std::max(0.0f, c.brakeTorque) + (w.grounded ? kRollingResistance * w.load * w.radius : 0.0f);
+            spin = moveTowards(spin, 0.0f, h * holding / w.inertia);
+            if (!w.grounded) continue;
+            const float gripF = std::max(c.forwardFriction.extremumValue, c.forwardFriction.asymptoteValue);
+            const float gripS = std::max(c.sidewaysFriction.extremumValue, c.sidewaysFriction.asymptoteValue);
+            w.maxForward = std::max(1e-3f, w.load * std::max(0.0f, gripF * c.forwardFriction.stiffness));
+            w.maxSide = std::max(1e-3f, w.load * std::max(0.0f, gripS * c.sidewaysFriction.stiffness));
+            w.kForward = inverseMass(world, chassis, w, w.forward);
+            w.kSide = inverseMass(world, chassis, w, w.side);
+        }
+
+        // Tyres.
+        for (int pass = 0; pass < kTyrePasses && grounded > 0; ++pass) {
+            for (Wheel& w : scratch) {
+                if (!w.grounded || w.load <= 0) continue;
+                WheelCollider& c = *w.c;
+                const Vector3 v = relativeVelocity(world, chassis, w);
+                const float r2i = w.radius * w.radius / w.inertia;
+                const float cf = h * (w.kForward + r2i);
+                const float cs = h * w.kSide;
+                const float slipF = c.m_angularVelocity * w.radius - dot(v, w.forward) + cf * w.forceForward;
+                const float slipS = dot(v, w.side) + cs * w.forceSide;
+                float fx = std::copysign(solveFriction(c.forwardFriction, std::fabs(slipF), w.load, cf), slipF);
+                float fy = std::copysign(solveFriction(c.sidewaysFriction, std::fabs(slipS), w.load, cs), slipS);
+                const float ex = fx / w.maxForward, ey = fy / w.maxSide;
+                const float ellipse = std::sqrt(ex * ex + ey * ey);
+                if (ellipse > 1.0f) {
+                    fx /= ellipse;
+                    fy /= ellipse;
+                }
+                const float dx = fx - w.forceForward, dy = fy - w.forceSide;
+                w.forceForward = fx;
+                w.forceSide = fy;
+                c.m_angularVelocity -= h * dx * w.radius / w.inertia;
+                push(world, chassis, w, (w.forward * dx - w.side * dy) * h);
+            }
+        }
+
+        // Record.
+        for (Wheel& w : scratch) {
+            WheelCollider& c = *w.c;
+            if (!std::isfinite(c.m_angularVelocity)) {
+                logError("PHYSICS: wheel spin became invalid on " + c.object().name() + "; stopped the wheel");
+                c.m_angularVelocity = 0;
+            }
+            c.m_spinDegrees = repeat(c.m_spinDegrees + c.m_angularVelocity * h * kRad2Deg, 360.0f);
+            c.m_grounded = w.grounded;
+            if (!w.grounded) {
+                c.m_hit = WheelHit{};
+                continue;
+            }
+            const Vector3 v = relativeVelocity(world, chassis, w);
+            c.m_hit.point = w.hit.point;
+            c.m_hit.normal = w.hit.normal;
+            c.m_hit.forwardDir = w.forward;
+            c.m_hit.sidewaysDir = w.side;
+            c.m_hit.force = w.load;
+            c.m_hit.forwardSlip = c.m_angularVelocity * w.radius - dot(v, w.forward);
+            c.m_hit.sidewaysSlip = dot(v, w.side);
+            c.m_hit.collider = w.hit.collider;
+        }
+    }
+};
+
+namespace physics::detail {
+void stepWheels(std::span<WheelCollider* const> wheels, BodyProxy* chassis, WheelWorld& world, float step) {
+    WheelSolver::run(wheels, chassis, world, step);
+}
+} // namespace physics::detail
+
+} // namespace engine

@@ -1,0 +1,85 @@
+// engine/physics/wheel_collider.h — a wheel as a suspension ray and a tyre, under a RigidBody.
+//
+// The wheel hangs from its object's position (plus `center`) along the object's down axis. Each
+// physics step it casts the suspension from there, suspensionDistance + radius long, against
+// everything but its own body and triggers; where it meets ground the spring and damper push the
+// body up, and the tyre pushes along the ground from its forward and sideways slip (see
+// wheel_friction.h). The wheel turns about its object's right axis after steering about its up axis.
+//
+//   auto& wheel = frontLeft.addComponent<WheelCollider>();
+//   wheel.motorTorque = 400;  // newton metres, this step and every step until changed
+//   Pose pose = wheel.getWorldPose();
+#pragma once
+
+#include <optional>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/physics/wheel_friction.h"
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+
+struct JointSpring {
+    float spring = 35000.0f;      // newtons per metre of travel away from the target
+    float damper = 4500.0f;       // newton seconds per metre
+    float targetPosition = 0.5f;  // rest point along the travel: 0 fully compressed, 1 fully extended
+    void fields(FieldVisitor& v);
+};
+
+struct WheelHit {
+    Vector3 point;          // contact point on the ground, world
+    Vector3 normal;         // ground normal
+    Vector3 forwardDir;     // the tyre's rolling direction along the ground
+    Vector3 sidewaysDir;    // its right, along the ground
+    float force = 0;        // suspension force, newtons
+    float forwardSlip = 0;  // metres per second, positive when the wheel spins faster than it rolls
+    float sidewaysSlip = 0; // metres per second, positive sliding right
+    Ref<Collider> collider; // the ground
+};
+
+class WheelCollider final : public Component {
+    ENGINE_COMPONENT(WheelCollider)
+
+    Vector3 center;                 // object space: the wheel's centre at full compression
+    float radius = 0.5f;            // metres
+    float mass = 20.0f;             // kilograms; the spin inertia is that of a disc, mass x radius^2 / 2
+    float suspensionDistance = 0.3f; // metres of travel
+    JointSpring suspensionSpring;
+    WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+    WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    float motorTorque = 0;          // newton metres, positive drives forward
+    float brakeTorque = 0;          // newton metres, >= 0
+    float steerAngle = 0;           // degrees about the object's up axis, positive to the right
+
+    float rpm() const { return m_angularVelocity * 60.0f / (2.0f * kPi); }
+    bool isGrounded() const { return m_grounded; }
+    // World position and rotation of the wheel: suspension travel, steer and spin included.
+    Pose getWorldPose() const;
+    std::optional<WheelHit> getGroundHit() const;
+    // Metres the wheel hangs below full compression, 0..suspensionDistance.
+    float travel() const { return m_travel; }
+
+    RigidBody* attachedRigidbody() const;
+
+    void fields(FieldVisitor& v) override;
+    void onEnable() override;
+    void onDisable() override;
+
+    // ---- For the physics world ----
+    struct State; // the step's working values, see wheel_collider.cpp
+    float& angularVelocityRadians() { return m_angularVelocity; }
+
+private:
+    friend struct WheelSolver;
+    float m_angularVelocity = 0; // radians per second, positive rolling forward
+    float m_spinDegrees = 0;
+    float m_travel = 0;
+    bool m_grounded = false;
+    WheelHit m_hit;
+};
+
+} // namespace engine
