@@ -19,9 +19,7 @@ void UpdateTiles_TerrainSamplesThread(std::stop_token stop, const LandweaveSetti
     // A power-of-two division: step * (a - 1) is exactly heightmapSize, so the last sample sits on the edge.
     const float step = settings.heightmapSize / static_cast<float>(a - 1);
     auto sampleRow = [&](int i) {
-        TerrainSample* out = grid.row(i);
-        const float z = tilePosition.z + step * static_cast<float>(i);
-        for (int j = 0; j < a; j++) out[j] = sampler.sample({tilePosition.x + step * static_cast<float>(j), 0, z});
+        sampler.sampleRow(tilePosition.x, step, a, tilePosition.z + step * static_cast<float>(i), grid.row(i));
     };
     if (pool && pool->threadCount() > 1) {
         pool->forEachRow(a, stop, sampleRow);

@@ -1,5 +1,10 @@
 #include "terrain/noise_generator.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+
 namespace terrain {
 
 // ---- Tables ----
@@ -371,63 +376,172 @@ NoiseSample NoiseGenerator::Perlin2D(Vector3 point, float frequency) {
     return s * sqr2;
 }
 
+namespace {
+// Perlin3D's combination step, written once for one float or four lanes: corner values from gradients and
+// offsets, then the a..h coefficients of the formula. Both instantiations run the same operations in the
+// same order, so a lane of the four-point form equals the one-point form bit for bit.
+// Corners are indexed A + 2B + 4C (A along u = x, B along v = z, C along w = y).
+template <class T>
+struct Perlin3DResult {
+    T value, dx, dy, dz;
+};
+
+template <class T>
+inline T smoothT(T t) {
+    return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
+}
+template <class T>
+inline T smoothDerivativeT(T t) {
+    return 30.0f * t * t * (t * (t - 2.0f) + 1.0f);
+}
+
+template <class T>
+inline T trilinearCombine(const T* q, T su, T sv, T sw) {
+    const T a = q[0];
+    const T b = q[1] - q[0];
+    const T c = q[2] - q[0];
+    const T d = q[4] - q[0];
+    const T e = q[3] - q[2] - q[1] + q[0];
+    const T f = q[5] - q[4] - q[1] + q[0];
+    const T g = q[6] - q[4] - q[2] + q[0];
+    const T h = q[7] - q[6] - q[5] + q[4] - q[3] + q[2] + q[1] - q[0];
+    return a + b * su + (c + e * su) * sv + (d + f * su + (g + h * su) * sv) * sw;
+}
+
+template <class T>
+inline Perlin3DResult<T> perlin3DCombine(T tu, T tv, T tw, const T* gx, const T* gy, const T* gz, float frequency) {
+    const T tu1 = tu - 1.0f, tv1 = tv - 1.0f, tw1 = tw - 1.0f;
+    // Offsets in world components: x pairs with u, y with w, z with v.
+    T q[8];
+    q[0] = gx[0] * tu + gy[0] * tw + gz[0] * tv;
+    q[1] = gx[1] * tu1 + gy[1] * tw + gz[1] * tv;
+    q[2] = gx[2] * tu + gy[2] * tw + gz[2] * tv1;
+    q[3] = gx[3] * tu1 + gy[3] * tw + gz[3] * tv1;
+    q[4] = gx[4] * tu + gy[4] * tw1 + gz[4] * tv;
+    q[5] = gx[5] * tu1 + gy[5] * tw1 + gz[5] * tv;
+    q[6] = gx[6] * tu + gy[6] * tw1 + gz[6] * tv1;
+    q[7] = gx[7] * tu1 + gy[7] * tw1 + gz[7] * tv1;
+    const T su = smoothT(tu), sv = smoothT(tv), sw = smoothT(tw);
+    const T du = smoothDerivativeT(tu), dv = smoothDerivativeT(tv), dw = smoothDerivativeT(tw);
+
+    const T b = q[1] - q[0];
+    const T c = q[2] - q[0];
+    const T d = q[4] - q[0];
+    const T e = q[3] - q[2] - q[1] + q[0];
+    const T f = q[5] - q[4] - q[1] + q[0];
+    const T g = q[6] - q[4] - q[2] + q[0];
+    const T h = q[7] - q[6] - q[5] + q[4] - q[3] + q[2] + q[1] - q[0];
+    Perlin3DResult<T> r;
+    r.value = q[0] + b * su + (c + e * su) * sv + (d + f * su + (g + h * su) * sv) * sw;
+    // The gradients blend like the values (G), plus the smoothing terms of the value's own slope.
+    r.dx = (trilinearCombine(gx, su, sv, sw) + (b + e * sv + (f + h * sv) * sw) * du) * frequency;
+    r.dz = (trilinearCombine(gz, su, sv, sw) + (c + e * su + (g + h * su) * sw) * dv) * frequency;
+    r.dy = (trilinearCombine(gy, su, sv, sw) + (d + f * su + (g + h * su) * sv) * dw) * frequency;
+    return r;
+}
+
+// The eight corner hashes of cell (iu, iv, iw), in corner order, each already masked to a gradient index.
+inline void perlin3DCorners(int iu, int iv, int iw, int* out) {
+    const int* hash = NoiseGenerator::hash;
+    const int h0 = hash[iu];
+    const int h1 = hash[iu + 1];
+    const int h00 = hash[h0 + iv] + iw;
+    const int h10 = hash[h1 + iv] + iw;
+    const int h01 = hash[h0 + iv + 1] + iw;
+    const int h11 = hash[h1 + iv + 1] + iw;
+    constexpr int m = NoiseGenerator::gradientsMask3D;
+    out[0] = hash[h00] & m;
+    out[1] = hash[h10] & m;
+    out[2] = hash[h01] & m;
+    out[3] = hash[h11] & m;
+    out[4] = hash[h00 + 1] & m;
+    out[5] = hash[h10 + 1] & m;
+    out[6] = hash[h01 + 1] & m;
+    out[7] = hash[h11 + 1] & m;
+}
+
+#if defined(__SSE2__)
+// Four lanes of float with the operators the combination step uses.
+struct F4 {
+    __m128 v;
+};
+inline F4 operator+(F4 a, F4 b) { return {_mm_add_ps(a.v, b.v)}; }
+inline F4 operator-(F4 a, F4 b) { return {_mm_sub_ps(a.v, b.v)}; }
+inline F4 operator*(F4 a, F4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+inline F4 operator+(F4 a, float b) { return {_mm_add_ps(a.v, _mm_set1_ps(b))}; }
+inline F4 operator-(F4 a, float b) { return {_mm_sub_ps(a.v, _mm_set1_ps(b))}; }
+inline F4 operator*(F4 a, float b) { return {_mm_mul_ps(a.v, _mm_set1_ps(b))}; }
+inline F4 operator*(float a, F4 b) { return {_mm_mul_ps(_mm_set1_ps(a), b.v)}; }
+
+// gradients3D padded to four floats, so one aligned load fetches a gradient.
+alignas(16) const float kGradients3D4[16][4] = {
+    {1, 1, 0, 0}, {-1, 1, 0, 0}, {1, -1, 0, 0}, {-1, -1, 0, 0}, {1, 0, 1, 0}, {-1, 0, 1, 0}, {1, 0, -1, 0}, {-1, 0, -1, 0},
+    {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, -1, 0}, {0, -1, -1, 0}, {1, 1, 0, 0}, {-1, 1, 0, 0}, {0, -1, 1, 0}, {0, -1, -1, 0},
+};
+
+// floor() on four lanes: the masked cells and the fractions, as floorToInt and axis() compute them.
+inline F4 axis4(__m128 p, int* cells) {
+    const __m128i truncated = _mm_cvttps_epi32(p);
+    const __m128 asFloat = _mm_cvtepi32_ps(truncated);
+    const __m128 below = _mm_cmplt_ps(p, asFloat); // all ones where truncation went up
+    const __m128i cell = _mm_add_epi32(truncated, _mm_castps_si128(below));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_and_si128(cell, _mm_set1_epi32(NoiseGenerator::hashMask)));
+    return {_mm_sub_ps(p, _mm_sub_ps(asFloat, _mm_and_ps(below, _mm_set1_ps(1.0f))))};
+}
+#endif
+} // namespace
+
 NoiseSample NoiseGenerator::Perlin3D(Vector3 point, float frequency) {
     const Axis u = axis(point.x * frequency);
     const Axis v = axis(point.z * frequency);
     const Axis w = axis(point.y * frequency);
-    const float tu0 = u.t, tu1 = u.t - 1.0f;
-    const float tv0 = v.t, tv1 = v.t - 1.0f;
-    const float tw0 = w.t, tw1 = w.t - 1.0f;
-    const int h0 = hash[u.cell];
-    const int h1 = hash[u.cell + 1];
-    const int h00 = hash[h0 + v.cell];
-    const int h10 = hash[h1 + v.cell];
-    const int h01 = hash[h0 + v.cell + 1];
-    const int h11 = hash[h1 + v.cell + 1];
-    const Vector3 g000 = gradients3D[hash[h00 + w.cell] & gradientsMask3D];
-    const Vector3 g100 = gradients3D[hash[h10 + w.cell] & gradientsMask3D];
-    const Vector3 g010 = gradients3D[hash[h01 + w.cell] & gradientsMask3D];
-    const Vector3 g110 = gradients3D[hash[h11 + w.cell] & gradientsMask3D];
-    const Vector3 g001 = gradients3D[hash[h00 + w.cell + 1] & gradientsMask3D];
-    const Vector3 g101 = gradients3D[hash[h10 + w.cell + 1] & gradientsMask3D];
-    const Vector3 g011 = gradients3D[hash[h01 + w.cell + 1] & gradientsMask3D];
-    const Vector3 g111 = gradients3D[hash[h11 + w.cell + 1] & gradientsMask3D];
-    // Offsets in world components: x pairs with u, y with w, z with v.
-    const float q000 = g000.x * tu0 + g000.y * tw0 + g000.z * tv0;
-    const float q100 = g100.x * tu1 + g100.y * tw0 + g100.z * tv0;
-    const float q010 = g010.x * tu0 + g010.y * tw0 + g010.z * tv1;
-    const float q110 = g110.x * tu1 + g110.y * tw0 + g110.z * tv1;
-    const float q001 = g001.x * tu0 + g001.y * tw1 + g001.z * tv0;
-    const float q101 = g101.x * tu1 + g101.y * tw1 + g101.z * tv0;
-    const float q011 = g011.x * tu0 + g011.y * tw1 + g011.z * tv1;
-    const float q111 = g111.x * tu1 + g111.y * tw1 + g111.z * tv1;
-    const float su = smooth(u.t), sv = smooth(v.t), sw = smooth(w.t);
-    const float du = smoothDerivative(u.t), dv = smoothDerivative(v.t), dw = smoothDerivative(w.t);
+    int corners[8];
+    perlin3DCorners(u.cell, v.cell, w.cell, corners);
+    float gx[8], gy[8], gz[8];
+    for (int c = 0; c < 8; c++) {
+        const Vector3 g = gradients3D[corners[c]];
+        gx[c] = g.x;
+        gy[c] = g.y;
+        gz[c] = g.z;
+    }
+    const auto r = perlin3DCombine<float>(u.t, v.t, w.t, gx, gy, gz, frequency);
+    return {r.value, {r.dx, r.dy, r.dz}};
+}
 
-    const float a = q000;
-    const float b = q100 - q000;
-    const float c = q010 - q000;
-    const float d = q001 - q000;
-    const float e = q110 - q010 - q100 + q000;
-    const float f = q101 - q001 - q100 + q000;
-    const float g = q011 - q001 - q010 + q000;
-    const float h = q111 - q011 - q101 + q001 - q110 + q010 + q100 - q000;
-    const Vector3 da = g000;
-    const Vector3 db = g100 - g000;
-    const Vector3 dc = g010 - g000;
-    const Vector3 dd = g001 - g000;
-    const Vector3 de = g110 - g010 - g100 + g000;
-    const Vector3 df = g101 - g001 - g100 + g000;
-    const Vector3 dg = g011 - g001 - g010 + g000;
-    const Vector3 dh = g111 - g011 - g101 + g001 - g110 + g010 + g100 - g000;
-    const Vector3 G = da + db * su + (dc + de * su) * sv + (dd + df * su + (dg + dh * su) * sv) * sw;
-
-    NoiseSample s;
-    s.value = a + b * su + (c + e * su) * sv + (d + f * su + (g + h * su) * sv) * sw;
-    s.derivative.x = (G.x + (b + e * sv + (f + h * sv) * sw) * du) * frequency;
-    s.derivative.z = (G.z + (c + e * su + (g + h * su) * sw) * dv) * frequency;
-    s.derivative.y = (G.y + (d + f * su + (g + h * su) * sv) * dw) * frequency;
-    return s;
+void NoiseGenerator::Perlin3D4(const Vector3 (&points)[4], float frequency, NoiseSample (&out)[4]) {
+#if defined(__SSE2__)
+    const __m128 f = _mm_set1_ps(frequency);
+    alignas(16) int cu[4], cv[4], cw[4];
+    const F4 tu = axis4(_mm_mul_ps(_mm_setr_ps(points[0].x, points[1].x, points[2].x, points[3].x), f), cu);
+    const F4 tv = axis4(_mm_mul_ps(_mm_setr_ps(points[0].z, points[1].z, points[2].z, points[3].z), f), cv);
+    const F4 tw = axis4(_mm_mul_ps(_mm_setr_ps(points[0].y, points[1].y, points[2].y, points[3].y), f), cw);
+    int corners[4][8];
+    for (int lane = 0; lane < 4; lane++) perlin3DCorners(cu[lane], cv[lane], cw[lane], corners[lane]);
+    // Per corner, the four lanes' gradients side by side: one transpose turns them into x, y and z lanes.
+    F4 gx[8], gy[8], gz[8];
+    for (int c = 0; c < 8; c++) {
+        __m128 r0 = _mm_load_ps(kGradients3D4[corners[0][c]]);
+        __m128 r1 = _mm_load_ps(kGradients3D4[corners[1][c]]);
+        __m128 r2 = _mm_load_ps(kGradients3D4[corners[2][c]]);
+        __m128 r3 = _mm_load_ps(kGradients3D4[corners[3][c]]);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        gx[c] = {r0};
+        gy[c] = {r1};
+        gz[c] = {r2};
+    }
+    const auto r = perlin3DCombine<F4>(tu, tv, tw, gx, gy, gz, frequency);
+    // (value, dx, dy, dz) per lane is exactly NoiseSample's layout.
+    __m128 s0 = r.value.v, s1 = r.dx.v, s2 = r.dy.v, s3 = r.dz.v;
+    _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+    const __m128 lanes[4] = {s0, s1, s2, s3};
+    for (int lane = 0; lane < 4; lane++) {
+        alignas(16) float v[4];
+        _mm_store_ps(v, lanes[lane]);
+        out[lane] = {v[0], {v[1], v[2], v[3]}};
+    }
+#else
+    for (int lane = 0; lane < 4; lane++) out[lane] = Perlin3D(points[lane], frequency);
+#endif
 }
 
 // ---- Simplex noise ----
@@ -481,6 +595,28 @@ NoiseSample NoiseGenerator::Sum(NoiseMethod method, Vector3 point, float frequen
     sum = sum * (range != 0.0f ? 1.0f / range : 1.0f);
     sum.value = engine::clamp(sum.value, -1.0f, 1.0f);
     return sum;
+}
+
+void NoiseGenerator::SumPerlin3D4(const Vector3 (&points)[4], float frequency, int octaves, float lacunarity,
+                                  float persistence, NoiseSample (&out)[4]) {
+    // Sum's steps lane by lane, so each lane equals Sum(&Perlin3D, ...) for its point.
+    NoiseSample sum[4];
+    Perlin3D4(points, frequency, sum);
+    float amplitude = 1.0f;
+    float range = 1.0f;
+    for (int o = 1; o < octaves; o++) {
+        frequency *= lacunarity;
+        amplitude *= persistence;
+        range += amplitude;
+        NoiseSample octave[4];
+        Perlin3D4(points, frequency, octave);
+        for (int lane = 0; lane < 4; lane++) sum[lane] = sum[lane] + octave[lane] * amplitude;
+    }
+    const float scale = range != 0.0f ? 1.0f / range : 1.0f;
+    for (int lane = 0; lane < 4; lane++) {
+        out[lane] = sum[lane] * scale;
+        out[lane].value = engine::clamp(out[lane].value, -1.0f, 1.0f);
+    }
 }
 
 } // namespace terrain

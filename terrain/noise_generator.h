@@ -112,6 +112,13 @@ public:
     // octaves <= 1 gives the single base-frequency sample.
     static NoiseSample Sum(NoiseMethod method, Vector3 point, float frequency, int octaves, float lacunarity,
                            float persistence);
+
+    // ---- Four points at once ----
+    // Each lane equals the one-point call for its point bit for bit, so a tile sampled four points at a time
+    // matches the ground the main thread samples one point at a time.
+    static void Perlin3D4(const Vector3 (&points)[4], float frequency, NoiseSample (&out)[4]);
+    static void SumPerlin3D4(const Vector3 (&points)[4], float frequency, int octaves, float lacunarity,
+                             float persistence, NoiseSample (&out)[4]);
 };
 
 } // namespace terrain

@@ -20,8 +20,30 @@ TerrainSampler TerrainSampler::fromShared(const LandweaveShared& shared) {
 
 TerrainSample TerrainSampler::sample(Vector3 c) const {
     const Vector3 point{c.x - noise.offsetX, noise.offsetY, c.z - noise.offsetZ};
-    NoiseSample s = NoiseGenerator::Sum(NoiseGenerator::method(noise.type), point, noise.frequency, noise.octaves,
-                                        noise.lacunarity, noise.persistence);
+    return finish(NoiseGenerator::Sum(NoiseGenerator::method(noise.type), point, noise.frequency, noise.octaves,
+                                      noise.lacunarity, noise.persistence),
+                  c);
+}
+
+void TerrainSampler::sampleRow(float x0, float step, int count, float z, TerrainSample* out) const {
+    int j = 0;
+    if (NoiseGenerator::method(noise.type) == &NoiseGenerator::Perlin3D) {
+        for (; j + 4 <= count; j += 4) {
+            Vector3 coordinates[4], points[4];
+            for (int lane = 0; lane < 4; lane++) {
+                coordinates[lane] = {x0 + step * static_cast<float>(j + lane), 0, z};
+                points[lane] = {coordinates[lane].x - noise.offsetX, noise.offsetY, z - noise.offsetZ};
+            }
+            NoiseSample sums[4];
+            NoiseGenerator::SumPerlin3D4(points, noise.frequency, noise.octaves, noise.lacunarity, noise.persistence,
+                                         sums);
+            for (int lane = 0; lane < 4; lane++) out[j + lane] = finish(sums[lane], coordinates[lane]);
+        }
+    }
+    for (; j < count; j++) out[j] = sample({x0 + step * static_cast<float>(j), 0, z});
+}
+
+TerrainSample TerrainSampler::finish(NoiseSample s, Vector3 c) const {
     s = (s + 1.0f) * 0.5f;
     if (isIsland) {
         const float halfGrid = nTilesHorizontal * heightmapSize * 0.5f;

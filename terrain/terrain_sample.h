@@ -24,6 +24,12 @@ struct TerrainSampler {
 
     // Pure; safe from any thread.
     TerrainSample sample(Vector3 coordinates) const;
+    // out[j] = sample({x0 + step * j, 0, z}) for j in [0, count), bit for bit, four points at a time where
+    // the noise kind allows it.
+    void sampleRow(float x0, float step, int count, float z, TerrainSample* out) const;
+
+private:
+    TerrainSample finish(NoiseSample noiseSum, Vector3 coordinates) const;
 };
 
 // Height, slope and normal at (coordinates.x, coordinates.z) from the shared copies; y is ignored.

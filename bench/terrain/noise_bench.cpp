@@ -13,6 +13,12 @@ constexpr int kGrid = 513;
 constexpr float kStep = 1000.0f / (kGrid - 1); // one tile of 1000 m
 constexpr float kFrequency = 0.01f;
 
+// Seconds per sample, printed with an SI prefix (n = nanoseconds).
+void perSample(benchmark::State& state) {
+    state.counters["per_sample"] = benchmark::Counter(double(kGrid) * kGrid, benchmark::Counter::kIsIterationInvariantRate |
+                                                                              benchmark::Counter::kInvert);
+}
+
 void noiseKind(benchmark::State& state, NoiseMethod method) {
     const int octaves = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -25,9 +31,32 @@ void noiseKind(benchmark::State& state, NoiseMethod method) {
             }
         benchmark::DoNotOptimize(acc);
     }
-    state.counters["ns/sample"] = benchmark::Counter(double(kGrid) * kGrid * state.iterations(),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns/sample"] = state.counters["ns/sample"] * 1e9;
+    perSample(state);
+}
+
+// Perlin3D four points at a time along each row (513 = 128 fours + 1), as the samples stage runs it.
+void perlin3DFourPoints(benchmark::State& state) {
+    const int octaves = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        float acc = 0;
+        for (int i = 0; i < kGrid; i++) {
+            int j = 0;
+            for (; j + 4 <= kGrid; j += 4) {
+                const terrain::Vector3 points[4] = {{j * kStep, 17.5f, i * kStep},
+                                                    {(j + 1) * kStep, 17.5f, i * kStep},
+                                                    {(j + 2) * kStep, 17.5f, i * kStep},
+                                                    {(j + 3) * kStep, 17.5f, i * kStep}};
+                terrain::NoiseSample s[4];
+                NoiseGenerator::SumPerlin3D4(points, kFrequency, octaves, 2.0f, 0.5f, s);
+                acc += s[0].value + s[1].derivative.x + s[2].value + s[3].derivative.z;
+            }
+            for (; j < kGrid; j++)
+                acc += NoiseGenerator::Sum(&NoiseGenerator::Perlin3D, {j * kStep, 17.5f, i * kStep}, kFrequency,
+                                           octaves, 2.0f, 0.5f).value;
+        }
+        benchmark::DoNotOptimize(acc);
+    }
+    perSample(state);
 }
 
 void libnoisePerlin(benchmark::State& state) {
@@ -42,14 +71,13 @@ void libnoisePerlin(benchmark::State& state) {
             for (int j = 0; j < kGrid; j++) acc += perlin.GetValue(j * kStep, 17.5, i * kStep);
         benchmark::DoNotOptimize(acc);
     }
-    state.counters["ns/sample"] = benchmark::Counter(double(kGrid) * kGrid * state.iterations(),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns/sample"] = state.counters["ns/sample"] * 1e9;
+    perSample(state);
 }
 } // namespace
 
 BENCHMARK(libnoisePerlin)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(noiseKind, Perlin3D, &NoiseGenerator::Perlin3D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(perlin3DFourPoints)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(noiseKind, Perlin2D, &NoiseGenerator::Perlin2D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(noiseKind, Value2D, &NoiseGenerator::Value2D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(noiseKind, Value3D, &NoiseGenerator::Value3D)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);

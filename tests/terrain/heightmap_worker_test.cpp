@@ -68,9 +68,14 @@ TEST(TerrainSamplesStage, SamplesSitOnTheLatticeAndEdgesAreShared) {
         EXPECT_EQ(a.at(i, last).height, right.at(i, 0).height) << "row " << i;
         EXPECT_EQ(a.at(last, i).height, top.at(0, i).height) << "column " << i;
     }
-    // [i, j]: i along z, j along x, 1000 / 128 m apart from the corner.
+    // [i, j]: i along z, j along x, 1000 / 128 m apart from the corner; the tile's samples are the very ones
+    // the main thread gets one point at a time.
     const Vector3 c = f.corner(0, 0);
-    EXPECT_EQ(a.at(3, 17).height, f.sampler.sample({c.x + 17 * 7.8125f, 0, c.z + 3 * 7.8125f}).height);
+    for (int i : {0, 3, 128})
+        for (int j : {0, 1, 2, 3, 17, 127, 128}) {
+            const TerrainSample one = f.sampler.sample({c.x + j * 7.8125f, 0, c.z + i * 7.8125f});
+            EXPECT_EQ(std::memcmp(&a.at(i, j), &one, sizeof one), 0) << i << ", " << j;
+        }
 }
 
 TEST(TerrainSamplesStage, PoolResultIsBitIdenticalToOneThread) {

@@ -244,3 +244,25 @@ TEST(NoiseSample, ArithmeticKeepsDerivatives) {
     EXPECT_EQ(shifted.value, 1.5f);
     EXPECT_EQ(shifted.derivative, (Vector3{0.5f, 0, 1.5f}));
 }
+
+TEST(Noise, FourPointFormsEqualTheOnePointForms) {
+    PointGen gen{2024};
+    for (int i = 0; i < 5000; i++) {
+        Vector3 points[4];
+        for (Vector3& p : points) p = {gen.next(-700, 700), gen.next(-700, 700), gen.next(-700, 700)};
+        points[3] = {-0.25f, 3.0f, -1e-7f}; // a negative fraction and an exact lattice plane
+        const float frequency = gen.next(0.001f, 3.0f);
+        NoiseSample four[4], sum[4];
+        NoiseGenerator::Perlin3D4(points, frequency, four);
+        NoiseGenerator::SumPerlin3D4(points, frequency, 1 + i % 5, 2.1f, 0.45f, sum);
+        for (int lane = 0; lane < 4; lane++) {
+            const NoiseSample one = NoiseGenerator::Perlin3D(points[lane], frequency);
+            ASSERT_EQ(four[lane].value, one.value) << "lane " << lane;
+            ASSERT_EQ(four[lane].derivative, one.derivative) << "lane " << lane;
+            const NoiseSample s =
+                NoiseGenerator::Sum(&NoiseGenerator::Perlin3D, points[lane], frequency, 1 + i % 5, 2.1f, 0.45f);
+            ASSERT_EQ(sum[lane].value, s.value);
+            ASSERT_EQ(sum[lane].derivative, s.derivative);
+        }
+    }
+}
