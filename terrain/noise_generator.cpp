@@ -396,16 +396,15 @@ inline T smoothDerivativeT(T t) {
 }
 
 template <class T>
-inline T trilinearCombine(const T* q, T su, T sv, T sw) {
-    const T a = q[0];
-    const T b = q[1] - q[0];
-    const T c = q[2] - q[0];
-    const T d = q[4] - q[0];
-    const T e = q[3] - q[2] - q[1] + q[0];
-    const T f = q[5] - q[4] - q[1] + q[0];
-    const T g = q[6] - q[4] - q[2] + q[0];
-    const T h = q[7] - q[6] - q[5] + q[4] - q[3] + q[2] + q[1] - q[0];
-    return a + b * su + (c + e * su) * sv + (d + f * su + (g + h * su) * sv) * sw;
+inline T lerpT(T a, T b, T t) {
+    return a + (b - a) * t;
+}
+
+// Trilinear blend of eight corner values: along u, then v, then w.
+template <class T>
+inline T trilinear(const T* q, T su, T sv, T sw) {
+    return lerpT(lerpT(lerpT(q[0], q[1], su), lerpT(q[2], q[3], su), sv),
+                 lerpT(lerpT(q[4], q[5], su), lerpT(q[6], q[7], su), sv), sw);
 }
 
 template <class T>
@@ -424,19 +423,20 @@ inline Perlin3DResult<T> perlin3DCombine(T tu, T tv, T tw, const T* gx, const T*
     const T su = smoothT(tu), sv = smoothT(tv), sw = smoothT(tw);
     const T du = smoothDerivativeT(tu), dv = smoothDerivativeT(tv), dw = smoothDerivativeT(tw);
 
-    const T b = q[1] - q[0];
-    const T c = q[2] - q[0];
-    const T d = q[4] - q[0];
-    const T e = q[3] - q[2] - q[1] + q[0];
-    const T f = q[5] - q[4] - q[1] + q[0];
-    const T g = q[6] - q[4] - q[2] + q[0];
-    const T h = q[7] - q[6] - q[5] + q[4] - q[3] + q[2] + q[1] - q[0];
+    // The a + b su + (c + e su) sv + ... form of the value, evaluated as nested blends (the same polynomial
+    // in fewer operations); its slopes along su, sv and sw are the b.., c.. and d.. sums of the formula.
+    const T x00 = lerpT(q[0], q[1], su), x10 = lerpT(q[2], q[3], su);
+    const T x01 = lerpT(q[4], q[5], su), x11 = lerpT(q[6], q[7], su);
+    const T y0 = lerpT(x00, x10, sv), y1 = lerpT(x01, x11, sv);
+    const T slopeU = lerpT(lerpT(q[1] - q[0], q[3] - q[2], sv), lerpT(q[5] - q[4], q[7] - q[6], sv), sw);
+    const T slopeV = lerpT(x10 - x00, x11 - x01, sw);
+    const T slopeW = y1 - y0;
     Perlin3DResult<T> r;
-    r.value = q[0] + b * su + (c + e * su) * sv + (d + f * su + (g + h * su) * sv) * sw;
+    r.value = lerpT(y0, y1, sw);
     // The gradients blend like the values (G), plus the smoothing terms of the value's own slope.
-    r.dx = (trilinearCombine(gx, su, sv, sw) + (b + e * sv + (f + h * sv) * sw) * du) * frequency;
-    r.dz = (trilinearCombine(gz, su, sv, sw) + (c + e * su + (g + h * su) * sw) * dv) * frequency;
-    r.dy = (trilinearCombine(gy, su, sv, sw) + (d + f * su + (g + h * su) * sv) * dw) * frequency;
+    r.dx = (trilinear(gx, su, sv, sw) + slopeU * du) * frequency;
+    r.dy = (trilinear(gy, su, sv, sw) + slopeW * dw) * frequency;
+    r.dz = (trilinear(gz, su, sv, sw) + slopeV * dv) * frequency;
     return r;
 }
 
@@ -488,6 +488,8 @@ inline F4 axis4(__m128 p, int* cells) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_and_si128(cell, _mm_set1_epi32(NoiseGenerator::hashMask)));
     return {_mm_sub_ps(p, _mm_sub_ps(asFloat, _mm_and_ps(below, _mm_set1_ps(1.0f))))};
 }
+
+inline bool sameCell(const int* cells) { return cells[0] == cells[1] && cells[0] == cells[2] && cells[0] == cells[3]; }
 #endif
 } // namespace
 
@@ -515,19 +517,31 @@ void NoiseGenerator::Perlin3D4(const Vector3 (&points)[4], float frequency, Nois
     const F4 tu = axis4(_mm_mul_ps(_mm_setr_ps(points[0].x, points[1].x, points[2].x, points[3].x), f), cu);
     const F4 tv = axis4(_mm_mul_ps(_mm_setr_ps(points[0].z, points[1].z, points[2].z, points[3].z), f), cv);
     const F4 tw = axis4(_mm_mul_ps(_mm_setr_ps(points[0].y, points[1].y, points[2].y, points[3].y), f), cw);
-    int corners[4][8];
-    for (int lane = 0; lane < 4; lane++) perlin3DCorners(cu[lane], cv[lane], cw[lane], corners[lane]);
-    // Per corner, the four lanes' gradients side by side: one transpose turns them into x, y and z lanes.
     F4 gx[8], gy[8], gz[8];
-    for (int c = 0; c < 8; c++) {
-        __m128 r0 = _mm_load_ps(kGradients3D4[corners[0][c]]);
-        __m128 r1 = _mm_load_ps(kGradients3D4[corners[1][c]]);
-        __m128 r2 = _mm_load_ps(kGradients3D4[corners[2][c]]);
-        __m128 r3 = _mm_load_ps(kGradients3D4[corners[3][c]]);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        gx[c] = {r0};
-        gy[c] = {r1};
-        gz[c] = {r2};
+    if (sameCell(cu) && sameCell(cv) && sameCell(cw)) {
+        // Neighbouring points of a row mostly share their lattice cell: hash it once, broadcast its gradients.
+        int corners[8];
+        perlin3DCorners(cu[0], cv[0], cw[0], corners);
+        for (int c = 0; c < 8; c++) {
+            const __m128 g = _mm_load_ps(kGradients3D4[corners[c]]);
+            gx[c] = {_mm_shuffle_ps(g, g, _MM_SHUFFLE(0, 0, 0, 0))};
+            gy[c] = {_mm_shuffle_ps(g, g, _MM_SHUFFLE(1, 1, 1, 1))};
+            gz[c] = {_mm_shuffle_ps(g, g, _MM_SHUFFLE(2, 2, 2, 2))};
+        }
+    } else {
+        int corners[4][8];
+        for (int lane = 0; lane < 4; lane++) perlin3DCorners(cu[lane], cv[lane], cw[lane], corners[lane]);
+        // Per corner, the four lanes' gradients side by side: one transpose turns them into x, y and z lanes.
+        for (int c = 0; c < 8; c++) {
+            __m128 r0 = _mm_load_ps(kGradients3D4[corners[0][c]]);
+            __m128 r1 = _mm_load_ps(kGradients3D4[corners[1][c]]);
+            __m128 r2 = _mm_load_ps(kGradients3D4[corners[2][c]]);
+            __m128 r3 = _mm_load_ps(kGradients3D4[corners[3][c]]);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            gx[c] = {r0};
+            gy[c] = {r1};
+            gz[c] = {r2};
+        }
     }
     const auto r = perlin3DCombine<F4>(tu, tv, tw, gx, gy, gz, frequency);
     // (value, dx, dy, dz) per lane is exactly NoiseSample's layout.

@@ -249,9 +249,16 @@ TEST(Noise, FourPointFormsEqualTheOnePointForms) {
     PointGen gen{2024};
     for (int i = 0; i < 5000; i++) {
         Vector3 points[4];
-        for (Vector3& p : points) p = {gen.next(-700, 700), gen.next(-700, 700), gen.next(-700, 700)};
-        points[3] = {-0.25f, 3.0f, -1e-7f}; // a negative fraction and an exact lattice plane
         const float frequency = gen.next(0.001f, 3.0f);
+        for (Vector3& p : points) p = {gen.next(-700, 700), gen.next(-700, 700), gen.next(-700, 700)};
+        if (i % 2) {
+            // Four points of one lattice cell, as neighbours along a row usually are.
+            const Vector3 base{std::floor(points[0].x * frequency) + 0.1f, std::floor(points[0].y * frequency) + 0.5f,
+                               std::floor(points[0].z * frequency) + 0.3f};
+            for (int lane = 0; lane < 4; lane++) points[lane] = (base + Vector3{0.2f * lane, 0.1f, -0.05f * lane}) / frequency;
+        } else {
+            points[3] = {-0.25f, 3.0f, -1e-7f}; // a negative fraction and an exact lattice plane
+        }
         NoiseSample four[4], sum[4];
         NoiseGenerator::Perlin3D4(points, frequency, four);
         NoiseGenerator::SumPerlin3D4(points, frequency, 1 + i % 5, 2.1f, 0.45f, sum);
