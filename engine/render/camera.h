@@ -1,0 +1,91 @@
+// engine/render/camera.h — a view into the scene, drawn to the screen or into a render texture.
+//
+// A camera looks along its object's +z with +y up. Screen points are pixels from the bottom-left
+// corner of what the camera draws into (the screen, or its target texture), y up, z = distance
+// from the camera in metres.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class RenderTexture;
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction; // unit length
+    Vector3 at(float distance) const { return origin + direction * distance; }
+};
+
+enum class CameraClear {
+    Skybox,     // the sky (RenderSettings::skybox) behind everything
+    SolidColor, // backgroundColor
+    DepthOnly,  // keep the colours of cameras drawn before (overlays)
+    Nothing,
+};
+
+class Camera final : public Component {
+    ENGINE_COMPONENT(Camera)
+
+    bool orthographic = false;
+    float fieldOfView = 60.0f;     // vertical, degrees (perspective)
+    float orthographicSize = 5.0f; // half the view height, metres (orthographic)
+    float aspect = 0.0f;           // width / height; 0 = from the screen or the target texture
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    float depth = 0.0f; // cameras draw in increasing depth; a higher one draws over a lower one
+    CameraClear clearFlags = CameraClear::Skybox;
+    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    uint32_t cullingMask = 0xffffffffu; // layers drawn, bit per layer
+    Vector4 viewport{0, 0, 1, 1};       // x, y, width, height as fractions of the target
+    std::shared_ptr<RenderTexture> targetTexture;
+    bool isMain = false; // Camera::main() picks the first enabled one
+
+    // The scene's main camera: the first enabled camera marked isMain, active in its hierarchy;
+    // nullptr when there is none.
+    static Camera* main();
+    // Every enabled camera in a drawing order (depth, then creation).
+    static std::vector<Camera*> allCameras();
+
+    // Pixel size of what the camera draws into (its viewport part of the screen or target).
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float effectiveAspect() const;
+
+    // From the near plane through a screen point (z ignored).
+    Ray screenPointToRay(Vector3 screenPoint) const;
+    Vector3 worldToScreenPoint(Vector3 worldPoint) const;
+    Vector3 screenToWorldPoint(Vector3 screenPoint) const; // z = distance in front of the camera
+    Vector3 worldToViewportPoint(Vector3 worldPoint) const; // 0..1 over the viewport
+
+    // Draws now (the livery canvas renders on demand). Headless it only clears its target texture.
+    void render();
+
+    void fields(FieldVisitor& v) override {
+        v("orthographic", orthographic);
+        v("fieldOfView", fieldOfView);
+        v("orthographicSize", orthographicSize);
+        v("aspect", aspect);
+        v("nearClipPlane", nearClipPlane);
+        v("farClipPlane", farClipPlane);
+        v("depth", depth);
+        v("clearFlags", clearFlags);
+        v("backgroundColor", backgroundColor);
+        v("cullingMask", cullingMask);
+        v("viewport", viewport);
+        v("targetTexture", targetTexture);
+        v("isMain", isMain);
+    }
+    void operations(OperationVisitor& o) override { o("Render", &Camera::render); }
+
+private:
+    // Camera-space point (x right, y up, z forward) to world and back.
+    Vector3 viewToWorld(Vector3 p) const;
+    Vector3 worldToView(Vector3 p) const;
+};
+
+} // namespace engine

@@ -1,0 +1,40 @@
+// engine/render/light.h — lights: directional (the sun), point (lamps) and spot.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class LightType { Directional, Point, Spot };
+
+// How a light is computed: per pixel (exact, costs per covered pixel) or per vertex (cheap, coarse).
+// Auto gives the brightest lights per-pixel up to the quality level's count.
+enum class LightRenderMode { Auto, PerPixel, PerVertex };
+
+class Light final : public Component {
+    ENGINE_COMPONENT(Light)
+
+    LightType type = LightType::Directional; // shines along the object's +z
+    Color color = Color::white();
+    float intensity = 1.0f;
+    float range = 10.0f;     // point and spot: metres to where the light has faded out
+    float spotAngle = 30.0f; // spot: full cone angle, degrees
+    LightRenderMode renderMode = LightRenderMode::Auto;
+    bool shadows = false;    // directional: casts shadows when the quality level has them
+
+    // Every enabled light active in the scene, creation order.
+    static std::vector<Light*> allLights();
+
+    void fields(FieldVisitor& v) override {
+        v("type", type);
+        v("color", color);
+        v("intensity", intensity);
+        v("range", range);
+        v("spotAngle", spotAngle);
+        v("renderMode", renderMode);
+        v("shadows", shadows);
+    }
+};
+
+} // namespace engine

@@ -1,0 +1,181 @@
+// decodePng(data)
+//   | signature checked before libpng sees the data (a clear line for "not a PNG")
+//   | user limits set: width, height, chunk cache, chunk allocation
+//   | IHDR read; decoded size checked against maxBytes before any pixel buffer exists
+//   | transforms to 8-bit RGBA; rows read (interlace passes handled by libpng)
+//   | rows read through png_read_end, so a truncated or corrupt tail is refused too
+// libpng reports errors by longjmp: every object with a destructor lives outside the setjmp frame.
+#include "engine/render/png_codec.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+struct ReadState {
+    std::span<const uint8_t> data;
+    size_t offset = 0;
+    std::vector<png_bytep> rows; // here, outside the setjmp frame, so a longjmp leaks nothing
+    char message[256] = {};
+};
+
+void onError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<ReadState*>(png_get_error_ptr(png));
+    if (state) std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {
+    // Warnings are about ancillary chunks libpng skips; the image itself is fine.
+}
+
+void readBytes(png_structp png, png_bytep out, png_size_t count) {
+    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (state->data.size() - state->offset < count) png_error(png, "file ends early (truncated)");
+    std::memcpy(out, state->data.data() + state->offset, count);
+    state->offset += count;
+}
+
+std::string describeSignature(std::span<const uint8_t> data) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (data.size() < 8) return "too short to be a PNG";
+    if (std::memcmp(data.data(), kSignature, 8) == 0) return {};
+    // The classic damage of a text-mode transfer: only the line-ending bytes changed.
+    if (data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') {
+        return "PNG signature damaged (line endings changed by a text-mode transfer?)";
+    }
+    return "not a PNG file";
+}
+
+// The setjmp frame: only trivially destructible locals here.
+bool decodeInto(png_structp png, png_infop info, const PngLimits& limits, Image& out, ReadState& state) {
+    if (setjmp(png_jmpbuf(png))) return false;
+
+    png_set_read_fn(png, &state, readBytes);
+    png_set_user_limits(png, limits.maxWidth, limits.maxHeight);
+    png_set_chunk_cache_max(png, limits.maxChunks);
+    png_set_chunk_malloc_max(png, limits.maxChunkBytes);
+    // CRC errors in critical chunks stay errors; a bad CRC in an ancillary chunk drops that chunk.
+    png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_DEFAULT);
+
+    png_read_info(png, info);
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &colorType, &interlace, nullptr, nullptr);
+    if (static_cast<uint64_t>(w) * h * 4 > limits.maxBytes) {
+        std::snprintf(state.message, sizeof state.message, "%ux%u pixels is over the %llu byte limit", w, h,
+                      static_cast<unsigned long long>(limits.maxBytes));
+        return false;
+    }
+
+    png_set_expand(png); // palette -> RGB, grey < 8 bits -> 8 bits, tRNS -> alpha
+    if (depth == 16) png_set_scale_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
+        std::snprintf(state.message, sizeof state.message, "unexpected row layout after conversion");
+        return false;
+    }
+
+    out.width = static_cast<int>(w);
+    out.height = static_cast<int>(h);
+    out.rgba.resize(static_cast<size_t>(w) * h * 4); // bad_alloc cannot happen: size is within maxBytes
+    state.rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) state.rows[y] = out.rgba.data() + static_cast<size_t>(y) * w * 4;
+    png_read_image(png, state.rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+std::optional<Image> decodePng(std::span<const uint8_t> data, std::string_view what, const PngLimits& limits) {
+    const std::string name(what);
+    if (std::string bad = describeSignature(data); !bad.empty()) {
+        log("IMAGE: " + name + ": " + bad);
+        return std::nullopt;
+    }
+    ReadState state;
+    state.data = data;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
+    if (!png) {
+        log("IMAGE: " + name + ": out of memory starting the decoder");
+        return std::nullopt;
+    }
+    png_infop info = png_create_info_struct(png);
+    Image image;
+    bool ok = info && decodeInto(png, info, limits, image, state);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (!ok) {
+        log("IMAGE: " + name + ": " + (state.message[0] ? state.message : "failed to decode"));
+        return std::nullopt;
+    }
+    return image;
+}
+
+namespace {
+
+struct WriteState {
+    std::vector<uint8_t>* out;
+    char message[256] = {};
+};
+
+void writeBytes(png_structp png, png_bytep bytes, png_size_t count) {
+    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
+    state->out->insert(state->out->end(), bytes, bytes + count);
+}
+void flushNothing(png_structp) {}
+
+void onWriteError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
+    if (state) std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+bool encodeInto(png_structp png, png_infop info, const Image& image, WriteState& state) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, &state, writeBytes, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Speed over size: screenshots and liveries are written while the game runs.
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(image.rgba.data() + static_cast<size_t>(y) * image.width * 4));
+    png_write_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> encodePng(const Image& image) {
+    std::vector<uint8_t> bytes;
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        log("IMAGE: cannot encode a " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+            " image with " + std::to_string(image.rgba.size()) + " bytes of pixels");
+        return bytes;
+    }
+    WriteState state{&bytes};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onWriteError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info && encodeInto(png, info, image, state);
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    if (!ok) {
+        log(std::string("IMAGE: encoding failed: ") + (state.message[0] ? state.message : "out of memory"));
+        bytes.clear();
+    }
+    return bytes;
+}
+
+} // namespace engine
