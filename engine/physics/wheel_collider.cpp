@@ -92,6 +92,9 @@ struct WheelSolver {
         float forceSide;    // N on the chassis against `side`
         float maxForward;   // friction ellipse, N
         float maxSide;
+        bool held;          // the brake (or rolling resistance) holds the wheel still this step
+        float holdLeft;     // rad/s of spin change the brake can still absorb while held
+        float heldSpin;     // spin change the tyre asked of a held wheel so far, rad/s
     };
 
     static Vector3 relativeVelocity(physics::detail::WheelWorld& world, const physics::detail::BodyProxy* chassis,
@@ -138,7 +141,7 @@ struct WheelSolver {
                 const Vector3 steered =
                     rotation * (Quaternion::angleAxis(c->steerAngle, Vector3::up()) * Vector3::forward());
                 w.forward = normalized(projectOnPlane(steered, w.hit.normal));
-                if (w.forward == Vector3{}) w.forward = normalized(projectOnPlane(rotation * Vector3::up(), w.hit.normal));
+                if (w.forward == Vector3{}) w.forward = normalized(cross(rotation * Vector3::right(), w.hit.normal));
                 w.side = cross(w.hit.normal, w.forward);
             }
             scratch.push_back(w);
@@ -162,7 +165,9 @@ struct WheelSolver {
             const float below = w.hit.distance - w.radius;
             if (below < 0 && closing > 0) force += closing / (h * kUp * static_cast<float>(grounded));
             w.load = force;
-            push(world, chassis, w, w.up * (force * h));
+            // The ground pushes along its normal: along the strut, a tilted body would be pushed
+            // sideways by its own weight and roll away on free wheels.
+            push(world, chassis, w, w.hit.normal * (force * h));
         }
 
         // Spin from the drive line.
@@ -171,7 +176,12 @@ struct WheelSolver {
             float& spin = c.m_angularVelocity;
             spin += h * c.motorTorque / w.inertia;
             const float holding = std::max(0.0f, c.brakeTorque) + (w.grounded ? kRollingResistance * w.load * w.radius : 0.0f);
-            spin = moveTowards(spin, 0.0f, h * holding / w.inertia);
+            const float capacity = h * holding / w.inertia;
+            // A brake that can stop the wheel within the step holds it: the tyre then works
+            // against the chassis alone, and a parked car stays parked.
+            w.held = w.grounded && std::fabs(spin) <= capacity && capacity > 0;
+            w.holdLeft = w.held ? capacity - std::fabs(spin) : 0.0f;
+            spin = moveTowards(spin, 0.0f, capacity);
             if (!w.grounded) continue;
             const float gripF = std::max(c.forwardFriction.extremumValue, c.forwardFriction.asymptoteValue);
             const float gripS = std::max(c.sidewaysFriction.extremumValue, c.sidewaysFriction.asymptoteValue);
@@ -187,7 +197,7 @@ struct WheelSolver {
                 if (!w.grounded || w.load <= 0) continue;
                 WheelCollider& c = *w.c;
                 const Vector3 v = relativeVelocity(world, chassis, w);
-                const float r2i = w.radius * w.radius / w.inertia;
+                const float r2i = w.held ? 0.0f : w.radius * w.radius / w.inertia;
                 const float cf = h * (w.kForward + r2i);
                 const float cs = h * w.kSide;
                 const float slipF = c.m_angularVelocity * w.radius - dot(v, w.forward) + cf * w.forceForward;
@@ -203,7 +213,17 @@ struct WheelSolver {
                 const float dx = fx - w.forceForward, dy = fy - w.forceSide;
                 w.forceForward = fx;
                 w.forceSide = fy;
-                c.m_angularVelocity -= h * dx * w.radius / w.inertia;
+                const float spinChange = -h * dx * w.radius / w.inertia;
+                if (w.held) {
+                    w.heldSpin += spinChange;
+                    if (std::fabs(w.heldSpin) > w.holdLeft) {
+                        // The tyre overpowers the brake: the wheel turns by what the brake cannot absorb.
+                        c.m_angularVelocity = w.heldSpin - std::copysign(w.holdLeft, w.heldSpin);
+                        w.held = false;
+                    }
+                } else {
+                    c.m_angularVelocity += spinChange;
+                }
                 push(world, chassis, w, (w.forward * dx - w.side * dy) * h);
             }
         }
