@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/random.h"
 #include "terrain/placement_worker.h"
 
 using namespace terrain;
@@ -306,4 +307,48 @@ TEST(Placement, StoppedStagesLeaveTheirListsIncomplete) {
     const auto trees = f.trees(kTile00, {}, kFarAway, stop.get_token());
     EXPECT_TRUE(trees.instances.empty());
     EXPECT_TRUE(trees.records.empty());
+}
+
+TEST(Placement, DrawOrderOfOneCandidate) {
+    // One candidate (density 1 on 1000 m), offered to layer 0 (weight 0, rejected) and then layer 1 (weight 1):
+    // x, z, then per layer r, then the kind's own draws. Another implementation of the same rules must draw
+    // in this order to give the same worlds.
+    PlacementFixture f(1);
+    for (int r = 0; r < 33; r++)
+        for (int c = 0; c < 33; c++) f.splat.at(r, c, 0) = 0;
+    PropertiesSceneObject& o = f.addObject(1, 1, {0, 1});
+    o.minScale = 0.5f;
+    o.maxScale = 1.5f;
+    PropertiesTree& t = f.addTree(1, 1, {0, 1});
+    t.color1 = {0, 0, 0, 1};
+    t.color2 = {1, 1, 1, 1};
+
+    engine::SeededRandom objects(kSceneObjectsSeed);
+    const float ox = static_cast<float>(objects.next(500, 1500));
+    const float oz = static_cast<float>(objects.next(-500, 500));
+    objects.next(0, 1000); // layer 0: any r fails weight 0
+    objects.next(0, 1000); // layer 1: any r passes weight 1
+    const float scale = 0.5f + objects.next(0, 1000) * 0.001f * 1.0f;
+    const float yaw = static_cast<float>(objects.next(0, 359));
+    const auto placed = f.objects(kTile10);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].position.x, ox);
+    EXPECT_EQ(placed[0].position.z, oz);
+    EXPECT_FLOAT_EQ(placed[0].scale, scale);
+    EXPECT_EQ(placed[0].rotation, engine::Quaternion::angleAxis(yaw, Vector3::up()));
+
+    engine::SeededRandom trees(kTreesSeed);
+    const float tx = static_cast<float>(trees.next(500, 1500));
+    const float tz = static_cast<float>(trees.next(-500, 500));
+    trees.next(0, 1000);
+    trees.next(0, 1000);
+    const float d1 = static_cast<float>(trees.next(0, 1000));
+    const float d2 = static_cast<float>(trees.next(0, 1000));
+    const auto planted = f.trees(kTile10);
+    ASSERT_EQ(planted.records.size(), 1u);
+    EXPECT_EQ(planted.records[0].worldPosition.x, tx);
+    EXPECT_EQ(planted.records[0].worldPosition.z, tz);
+    EXPECT_FLOAT_EQ(planted.instances[0].widthScale, 0.8f + d1 * 0.001f * 1.0f * 0.4f);
+    const float tint = d2 * 0.001f; // from black to white
+    EXPECT_EQ(planted.instances[0].color, toColor32({tint, tint, tint, 1}));
 }

@@ -36,7 +36,9 @@ TEST(TerrainSample, HeightStaysInTheVolumeAnd2DKindsIgnoreOffsetY) {
             ASSERT_LE(a.height, 500);
             ASSERT_NEAR(length(a.normal), 1.0f, 1e-5f);
             ASSERT_NEAR(a.steepness, engine::angle(Vector3::up(), a.normal), 1e-2f);
-            if (is2D) ASSERT_EQ(a.height, shifted.sample(p).height);
+            if (is2D) {
+                ASSERT_EQ(a.height, shifted.sample(p).height);
+            }
         }
     }
 }
