@@ -1,0 +1,32 @@
+// tuning/random_tuning.h — a random body kit for car models without saved state.
+//
+// At start draws one entry per category from the shared generator (FrontBumpers, RearBumpers,
+// SideSkirts, Hoods, Roofs, spoilers, then WheelFR for the wheel design) and shows it. An empty
+// list draws 0 and shows nothing.
+#pragma once
+
+#include "engine/core/scene.h"
+#include "tuning/part_lists.h"
+
+namespace tuning {
+
+class RandomTuning final : public engine::Component {
+    ENGINE_COMPONENT(RandomTuning)
+
+    PartList FrontBumpers, RearBumpers, SideSkirts, Hoods, Roofs, spoilers;
+    PartList WheelFR, WheelRR, WheelFL, WheelRL;
+    int FrontBumperSelected = 0;
+    int RearBumperSelected = 0;
+    int SideSkirtSelected = 0;
+    int HoodSelected = 0;
+    int RoofSelected = 0;
+    int SpoilerSelected = 0;
+    int WheelSelected = 0;
+
+    void UpdateTuning(int frontBumper, int rearBumper, int sideSkirt, int hood, int roof, int spoiler, int wheel);
+
+    void onStart() override;
+    void fields(engine::FieldVisitor& v) override;
+};
+
+} // namespace tuning
