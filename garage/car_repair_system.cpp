@@ -1,0 +1,152 @@
+// CarRepairSystem
+//   onStart   selector and audio source of the own object; CarSelected from the selector; Load()
+//   onFrame   follow the selector's CarSelected; Load() when it changed
+//   Load      "Money" (default 0), "{CarName}_Life" (default 100); below 90 open the damage display
+//   Repair    fresh "Money"; refuse with a sound, or pay: "Money" first, the restored condition second
+#include "garage/car_repair_system.h"
+
+#include "engine/save/save_store.h"
+#include "garage/car_selector.h"
+#include "garage/save_keys.h"
+
+namespace garage {
+
+namespace {
+
+void setShown(const engine::ObjectRef& object, bool shown) {
+    if (engine::SceneObject* o = object.get()) o->setActive(shown);
+}
+
+void setText(const engine::Ref<engine::Text>& label, std::string text) {
+    if (engine::Text* t = label.get()) t->text = std::move(text);
+}
+
+} // namespace
+
+void CarRepairSystem::Cars::fields(engine::FieldVisitor& v) {
+    v("CarName", CarName);
+    v("CarLife", CarLife);
+    v("DamagePrice", DamagePrice);
+    v("Damage", Damage);
+}
+
+void CarRepairSystem::onStart() {
+    CarSelectorScript = getComponent<CarSelector>();
+    if (CarSelector* selector = CarSelectorScript.get()) {
+        CarSelected = selector->CarSelected;
+    } else {
+        engine::logWarning("GARAGE: " + object().path() + " has no CarSelector; the repair shop stays on car " +
+                           std::to_string(CarSelected));
+    }
+    PreviousCarSelected = CarSelected;
+    AuSource = getComponent<engine::AudioSource>();
+    Load();
+}
+
+void CarRepairSystem::onFrame() {
+    if (CarSelector* selector = CarSelectorScript.get()) CarSelected = selector->CarSelected;
+    if (CarSelected != PreviousCarSelected) {
+        PreviousCarSelected = CarSelected;
+        Load();
+    }
+}
+
+void CarRepairSystem::Load() {
+    const engine::SaveStore& store = engine::saveStore();
+    Money = store.readInt(keys::kMoney, 0);
+    setText(PlayerMoney, std::to_string(Money));
+    Cars* c = current();
+    if (!c) return;
+    c->CarLife = store.readFloat(keys::life(c->CarName), keys::kLifeIntact);
+    if (c->CarLife < 90) {
+        setShown(CarDamaged, true);
+        setShown(c->Damage, true);
+        setShown(MainMenu, false);
+        if (c->CarLife > 50) DamageLevel = 0;
+        else if (c->CarLife > 25) DamageLevel = 1;
+        else if (c->CarLife >= 0) DamageLevel = 2;
+    }
+    const int* price = priceOf(*c);
+    setText(RepairPrice, price ? std::to_string(*price) : "");
+}
+
+void CarRepairSystem::Repair() {
+    engine::SaveStore& store = engine::saveStore();
+    Money = store.readInt(keys::kMoney, 0);
+    setText(PlayerMoney, std::to_string(Money));
+    Cars* c = current();
+    if (!c) return;
+    const int* price = priceOf(*c);
+    if (!price) return; // a repair with no price is neither free nor refused: it does not happen
+    if (Money < *price) {
+        playSound(NotMoneySound);
+        return;
+    }
+    playSound(RepairSound);
+    Money -= *price;
+    store.writeInt(keys::kMoney, Money);
+    c->CarLife = keys::kLifeIntact;
+    store.writeFloat(keys::life(c->CarName), keys::kLifeIntact);
+}
+
+void CarRepairSystem::Back() {
+    playSound(ButtonSound);
+    setShown(CarDamaged, false);
+    if (Cars* c = current()) setShown(c->Damage, false);
+    setShown(MainMenu, false);
+}
+
+CarRepairSystem::Cars* CarRepairSystem::current() {
+    if (CarSelected >= 0 && CarSelected < static_cast<int>(Car.size())) return &Car[static_cast<size_t>(CarSelected)];
+    // The repair list is shorter than the roster: a car without repair data shows and repairs nothing,
+    // rather than charging for another car's repair.
+    if (m_reportedIndex != CarSelected) {
+        m_reportedIndex = CarSelected;
+        engine::logWarning("GARAGE: car " + std::to_string(CarSelected) + " has no repair data (" +
+                           std::to_string(Car.size()) + " cars in the repair list); nothing to repair");
+    }
+    return nullptr;
+}
+
+const int* CarRepairSystem::priceOf(const Cars& c) {
+    if (DamageLevel >= 0 && DamageLevel < static_cast<int>(c.DamagePrice.size()))
+        return &c.DamagePrice[static_cast<size_t>(DamageLevel)];
+    if (!m_reportedPrice) {
+        m_reportedPrice = true;
+        engine::logWarning("GARAGE: " + c.CarName + " has no repair price for damage level " +
+                           std::to_string(DamageLevel) + "; give DamagePrice three entries");
+    }
+    return nullptr;
+}
+
+void CarRepairSystem::playSound(const std::shared_ptr<engine::AudioClip>& clip) {
+    engine::AudioSource* source = AuSource.get();
+    if (!source) return;
+    source->clip = clip;
+    source->play();
+}
+
+void CarRepairSystem::fields(engine::FieldVisitor& v) {
+    v("Car", Car);
+    v("CarSelectorScript", CarSelectorScript);
+    v("CarSelected", CarSelected);
+    v("PreviousCarSelected", PreviousCarSelected);
+    v("Money", Money);
+    v("DamageLevel", DamageLevel);
+    v("CarDamaged", CarDamaged);
+    v("MainMenu", MainMenu);
+    v("PlayerMoney", PlayerMoney);
+    v("RepairPrice", RepairPrice);
+    v("AuSource", AuSource);
+    v("ButtonSound", ButtonSound);
+    v("RepairSound", RepairSound);
+    v("NotMoneySound", NotMoneySound);
+}
+
+void CarRepairSystem::operations(engine::OperationVisitor& o) {
+    o("Repair", &CarRepairSystem::Repair);
+    o("Back", &CarRepairSystem::Back);
+    o("Load", &CarRepairSystem::Load);
+}
+
+} // namespace garage

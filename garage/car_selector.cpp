@@ -1,0 +1,283 @@
+// CarSelector
+//   onStart      TotalCar; name and price of the designer's index; own audio source; StartLoad()
+//   StartLoad    "CarSelected" and every "{car}CarUnlocked" from the store; UpdateAllValues()
+//   onFrame      arrow keys page (CanKeyboardChange); stat sliders ease towards the shown car
+//   Previous / Next / BackFunc / SetCarFromList
+//                change the browsed index, refresh, then handOver(): at once, or StagedHandOver()
+//   BuyFunc      compare, then "Money" first and the ownership flag second; AutoBuyCar selects
+#include "garage/car_selector.h"
+
+#include <algorithm>
+
+#include "engine/input/input.h"
+#include "engine/save/save_store.h"
+#include "garage/save_keys.h"
+
+namespace garage {
+
+namespace {
+
+void setShown(const engine::ObjectRef& object, bool shown) {
+    if (engine::SceneObject* o = object.get()) o->setActive(shown);
+}
+
+void setText(const engine::Ref<engine::Text>& label, std::string text) {
+    if (engine::Text* t = label.get()) t->text = std::move(text);
+}
+
+std::string withDollars(int amount) { return std::to_string(amount) + " $"; }
+
+// value + (target - value) * t with t = 3 * frame time, at most 1: the remaining gap shrinks by e^-3
+// per second, so a bar covers about 95 % of a change within a second whatever the frame rate.
+void ease(const engine::Ref<engine::Slider>& slider, float target) {
+    engine::Slider* s = slider.get();
+    if (!s) return;
+    const float t = std::min(3.0f * engine::Time::deltaTime(), 1.0f);
+    s->setValue(s->value() + (target - s->value()) * t);
+}
+
+} // namespace
+
+void CarSelector::Cars::fields(engine::FieldVisitor& v) {
+    v("name", name);
+    v("carObj", carObj);
+    v("price", price);
+    v("Unlocked", Unlocked);
+    v("Torque", Torque);
+    v("HorsePower", HorsePower);
+    v("BrakeTorque", BrakeTorque);
+}
+
+// ---- Start ----
+
+void CarSelector::onStart() {
+    TotalCar = static_cast<int>(car.size());
+    if (keepIndexInRoster("designer's CarSelected")) {
+        const Cars& shown = car[static_cast<size_t>(CarSelected)];
+        setText(CarName, shown.name);
+        setText(CarPrice, withDollars(shown.price));
+    } else {
+        engine::logWarning("GARAGE: " + object().path() + " has no cars in its roster");
+    }
+    AuSource = getComponent<engine::AudioSource>();
+    StartLoad();
+}
+
+void CarSelector::StartLoad() {
+    const engine::SaveStore& store = engine::saveStore();
+    CarSelected = store.readInt(keys::kCarSelected, 0);
+    keepIndexInRoster("stored CarSelected");
+    for (int i = 0; i < TotalCar && i < static_cast<int>(car.size()); ++i)
+        car[static_cast<size_t>(i)].Unlocked = keys::readFlag(store, keys::carUnlocked(i));
+    UpdateAllValues();
+}
+
+// ---- Display ----
+
+void CarSelector::UpdateAllValues() {
+    if (keepIndexInRoster("CarSelected")) {
+        showOnlySelectedModel();
+        const Cars& shown = car[static_cast<size_t>(CarSelected)];
+        setText(Locked, shown.Unlocked ? "Unlocked" : "Locked");
+        setText(CarPrice, shown.Unlocked ? "" : withDollars(shown.price));
+        setShown(Buy, !shown.Unlocked);
+        setShown(Select, shown.Unlocked);
+        setText(CarName, shown.name);
+    }
+    Money = engine::saveStore().readInt(keys::kMoney, StartMoney);
+    setText(MoneyText, withDollars(Money));
+}
+
+void CarSelector::showOnlySelectedModel() {
+    for (Cars& c : car) setShown(c.carObj, false);
+    setShown(car[static_cast<size_t>(CarSelected)].carObj, true);
+}
+
+void CarSelector::onFrame() {
+    if (CanKeyboardChange) {
+        if (engine::Input::getKeyDown(engine::KeyCode::LeftArrow)) Previous();
+        if (engine::Input::getKeyDown(engine::KeyCode::RightArrow)) Next();
+    }
+    if (!keepIndexInRoster("CarSelected")) return;
+    const Cars& shown = car[static_cast<size_t>(CarSelected)];
+    ease(CarTorqueUI, shown.Torque);
+    ease(CarHpUI, shown.HorsePower);
+    ease(CarBrakeUI, shown.BrakeTorque);
+}
+
+// ---- Paging ----
+
+void CarSelector::Previous() {
+    playSound(ButtonSound);
+    if (keepIndexInRoster("CarSelected")) CarSelected = CarSelected == 0 ? TotalCar - 1 : CarSelected - 1;
+    UpdateAllValues();
+    handOver();
+}
+
+void CarSelector::Next() {
+    playSound(ButtonSound);
+    if (keepIndexInRoster("CarSelected")) {
+        ++CarSelected;
+        if (CarSelected == TotalCar) CarSelected = 0;
+    }
+    UpdateAllValues();
+    handOver();
+}
+
+void CarSelector::SetCarFromList(int i) {
+    CarSelected = i;
+    keepIndexInRoster("SetCarFromList");
+    UpdateAllValues();
+    handOver();
+}
+
+void CarSelector::BackFunc() {
+    playSound(ButtonSound);
+    CarSelected = engine::saveStore().readInt(keys::kCarSelected, 0);
+    if (keepIndexInRoster("stored CarSelected")) showOnlySelectedModel();
+    UpdateAllValues();
+    handOver();
+}
+
+// ---- Buying and selecting ----
+
+void CarSelector::BuyFunc() {
+    if (!keepIndexInRoster("CarSelected")) return;
+    Cars& shown = car[static_cast<size_t>(CarSelected)];
+    if (Money < shown.price) {
+        setShown(NotMoney, true);
+        playSound(NotMoneySound);
+        UpdateAllValues();
+        return;
+    }
+    // The balance goes to the store before the flag: a crash between the two loses a car, never money.
+    engine::SaveStore& store = engine::saveStore();
+    Money -= shown.price;
+    store.writeInt(keys::kMoney, Money);
+    shown.Unlocked = true;
+    keys::writeFlag(store, keys::carUnlocked(CarSelected));
+    setShown(Buy, false);
+    setShown(Select, true);
+    if (AutoBuyCar) SelectFunc();
+    playSound(BuySound); // replaces the button sound of the automatic selection
+    UpdateAllValues();
+}
+
+void CarSelector::SelectFunc() {
+    playSound(ButtonSound);
+    if (!keepIndexInRoster("CarSelected")) return;
+    engine::saveStore().writeInt(keys::kCarSelected, CarSelected);
+    showOnlySelectedModel();
+    UpdateAllValues();
+}
+
+void CarSelector::NotMoneyBack() { playSound(ButtonSound); }
+void CarSelector::genBut() { playSound(ButtonSound); }
+
+// ---- Hand-over to the shops ----
+
+void CarSelector::handOverTo(engine::Ref<engine::Component>& shop, const char* slot) {
+    engine::Component* target = shop.get();
+    if (!target) return;
+    if (!target->invoke("SetCarSelected", CarSelected)) {
+        // Clear the slot so a wrongly wired shop is reported once, not on every page step.
+        engine::logError(std::string("GARAGE: ") + slot + " (" + std::string(target->typeName()) +
+                         ") has no operation SetCarSelected(int); slot cleared");
+        shop = nullptr;
+    }
+}
+
+void CarSelector::handOver() {
+    if (LatencyTime != 0) {
+        // A page step during a running hand-over starts another one; the earlier one finishes its
+        // steps, each with the index browsed at that moment.
+        startRoutine(StagedHandOver());
+        return;
+    }
+    handOverTo(DetailsScript, "DetailsScript");
+    handOverTo(ColorScript, "ColorScript");
+    handOverTo(BodyScript, "BodyScript");
+    handOverTo(PerformanceScript, "PerformanceScript");
+    handOverTo(DecalsSystemScript, "DecalsSystemScript");
+}
+
+engine::Routine CarSelector::StagedHandOver() {
+    co_await engine::seconds(LatencyTime);
+    handOverTo(DetailsScript, "DetailsScript");
+    co_await engine::seconds(LatencyTime);
+    handOverTo(ColorScript, "ColorScript");
+    co_await engine::seconds(LatencyTime);
+    handOverTo(BodyScript, "BodyScript");
+    co_await engine::seconds(LatencyTime);
+    handOverTo(PerformanceScript, "PerformanceScript");
+    // The livery painter paints on the shown car too; left out, it would keep painting the previous
+    // car whenever the hand-over is staged.
+    co_await engine::seconds(LatencyTime);
+    handOverTo(DecalsSystemScript, "DecalsSystemScript");
+}
+
+// ---- Helpers ----
+
+void CarSelector::playSound(const std::shared_ptr<engine::AudioClip>& clip) {
+    engine::AudioSource* source = AuSource.get();
+    if (!source) return;
+    source->clip = clip;
+    source->play();
+}
+
+bool CarSelector::keepIndexInRoster(const char* where) {
+    const int count = static_cast<int>(car.size());
+    if (count == 0) return false;
+    if (CarSelected >= 0 && CarSelected < count) return true;
+    engine::logWarning(std::string("GARAGE: ") + where + " " + std::to_string(CarSelected) +
+                       " is outside the roster of " + std::to_string(count) + " cars; showing car 0");
+    CarSelected = 0;
+    return true;
+}
+
+// ---- Reflection ----
+
+void CarSelector::fields(engine::FieldVisitor& v) {
+    v("car", car);
+    v("CanKeyboardChange", CanKeyboardChange);
+    v("Locked", Locked);
+    v("CarName", CarName);
+    v("CarPrice", CarPrice);
+    v("Buy", Buy);
+    v("Select", Select);
+    v("NotMoney", NotMoney);
+    v("CarTorqueUI", CarTorqueUI);
+    v("CarHpUI", CarHpUI);
+    v("CarBrakeUI", CarBrakeUI);
+    v("CarSelected", CarSelected);
+    v("TotalCar", TotalCar);
+    v("StartMoney", StartMoney);
+    v("Money", Money);
+    v("MoneyText", MoneyText);
+    v("AuSource", AuSource);
+    v("ButtonSound", ButtonSound);
+    v("BuySound", BuySound);
+    v("NotMoneySound", NotMoneySound);
+    v("ColorScript", ColorScript);
+    v("BodyScript", BodyScript);
+    v("PerformanceScript", PerformanceScript);
+    v("DetailsScript", DetailsScript);
+    v("DecalsSystemScript", DecalsSystemScript);
+    v("AutoBuyCar", AutoBuyCar);
+    v("LatencyTime", LatencyTime);
+}
+
+void CarSelector::operations(engine::OperationVisitor& o) {
+    o("Previous", &CarSelector::Previous);
+    o("Next", &CarSelector::Next);
+    o("BuyFunc", &CarSelector::BuyFunc);
+    o("SelectFunc", &CarSelector::SelectFunc);
+    o("BackFunc", &CarSelector::BackFunc);
+    o("SetCarFromList", &CarSelector::SetCarFromList);
+    o("NotMoneyBack", &CarSelector::NotMoneyBack);
+    o("genBut", &CarSelector::genBut);
+    o("UpdateAllValues", &CarSelector::UpdateAllValues);
+    o("StartLoad", &CarSelector::StartLoad);
+}
+
+} // namespace garage

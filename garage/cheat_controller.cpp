@@ -1,0 +1,101 @@
+// CheatController::onFrame
+//   | chord (LeftControl held, Backslash down)  Enabled flips
+//   | Enabled ? show CheatUI : hide it and empty the field
+//   | Cheat = the field's text
+//   | Return down                               CheckCheat()
+//   | chord and the hidden menu not yet shown   show MenuCanvas once
+#include "garage/cheat_controller.h"
+
+#include <limits>
+
+#include "engine/input/input.h"
+#include "engine/save/save_store.h"
+#include "garage/save_keys.h"
+
+namespace garage {
+
+namespace {
+
+constexpr const char* kTestCode = "ProperCode :)";
+
+void setShown(const engine::ObjectRef& object, bool shown) {
+    if (engine::SceneObject* o = object.get()) o->setActive(shown);
+}
+
+bool chordThisFrame() {
+    return engine::Input::getKey(engine::KeyCode::LeftControl) && engine::Input::getKeyDown(engine::KeyCode::Backslash);
+}
+
+} // namespace
+
+void CheatController::onFrame() {
+    const bool chord = chordThisFrame();
+    if (chord) Enabled = !Enabled;
+    if (Enabled) {
+        setShown(CheatUI, true);
+    } else {
+        setShown(CheatUI, false);
+        answer("");
+    }
+    if (engine::InputField* field = CheatField.get()) Cheat = field->text();
+    if (engine::Input::getKeyDown(engine::KeyCode::Return)) CheckCheat();
+    if (!CanvasEnabled && chord) {
+        setShown(MenuCanvas, true);
+        CanvasEnabled = true;
+    }
+}
+
+void CheatController::CheckCheat() {
+    if (Cheat == kTestCode) {
+        answer("Ok, This Works.");
+    } else if (Cheat == CodeAddMoney) {
+        engine::SaveStore& store = engine::saveStore();
+        const int balance = store.readInt(keys::kMoney, 0);
+        PlayerMoney = balance;
+        // Repeated grants must not wrap the 32-bit balance around to a debt.
+        const long long granted = static_cast<long long>(balance) + moneyToAdd;
+        int next = static_cast<int>(granted);
+        if (granted > std::numeric_limits<int>::max() || granted < std::numeric_limits<int>::min()) {
+            next = granted > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+            engine::logWarning("GARAGE: money code would overflow the balance; held at " + std::to_string(next));
+        }
+        store.writeInt(keys::kMoney, next);
+        Enabled = false;
+        answer("");
+    } else if (Cheat == CodeEraseMemory) {
+        engine::saveStore().eraseAll();
+        Enabled = false;
+        answer("");
+        // At the end of this frame, not at once: this call may come from the field's own binding or the
+        // Return step of onFrame, which must not see their objects vanish under them.
+        if (!SceneToReload.empty()) engine::Scenes::load(SceneToReload);
+    } else if (Cheat == CodeToggleMenu) {
+        setShown(MenuCanvas, !CanvasEnabled);
+        CanvasEnabled = !CanvasEnabled;
+    } else {
+        answer("Not Lucky :(");
+    }
+}
+
+void CheatController::answer(std::string text) {
+    if (engine::InputField* field = CheatField.get()) field->setText(std::move(text));
+}
+
+void CheatController::fields(engine::FieldVisitor& v) {
+    v("CheatUI", CheatUI);
+    v("Enabled", Enabled);
+    v("Cheat", Cheat);
+    v("CheatField", CheatField);
+    v("CodeAddMoney", CodeAddMoney);
+    v("moneyToAdd", moneyToAdd);
+    v("PlayerMoney", PlayerMoney);
+    v("CodeEraseMemory", CodeEraseMemory);
+    v("SceneToReload", SceneToReload);
+    v("CodeToggleMenu", CodeToggleMenu);
+    v("MenuCanvas", MenuCanvas);
+    v("CanvasEnabled", CanvasEnabled);
+}
+
+void CheatController::operations(engine::OperationVisitor& o) { o("CheckCheat", &CheatController::CheckCheat); }
+
+} // namespace garage

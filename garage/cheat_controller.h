@@ -1,0 +1,43 @@
+// garage/cheat_controller.h — the hidden text console: money, erase-everything, hidden menu.
+//
+// Left Control held with backslash going down opens and closes it (the first opening also shows the
+// hidden menu, once). A code typed into CheatField and confirmed with Return (or CheckCheat from a
+// button) is compared exactly, case-sensitive, with the built-in test code "ProperCode :)" and then
+// the three codes below; only the first match acts. Closing the console empties its field on the next
+// frame, so a granted or erased result leaves an empty, hidden console.
+#pragma once
+
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/ui/input_field.h"
+
+namespace garage {
+
+class CheatController final : public engine::Component {
+    ENGINE_COMPONENT(CheatController)
+
+    engine::ObjectRef CheatUI; // the console panel
+    bool Enabled = false;      // console open
+    std::string Cheat;         // the field's text, copied every frame
+    engine::Ref<engine::InputField> CheatField;
+    std::string CodeAddMoney = "CashBoostNow";
+    int moneyToAdd = 5000;     // granted per use
+    int PlayerMoney = 0;       // balance found before the last grant
+    std::string CodeEraseMemory = "ResetEverythingNow";
+    std::string SceneToReload = "TuningScene"; // loaded after an erase; empty: none
+    std::string CodeToggleMenu = "ToggleMenuOK";
+    engine::ObjectRef MenuCanvas; // the hidden menu
+    bool CanvasEnabled = false;   // hidden menu shown
+
+    void CheckCheat();
+
+    void onFrame() override;
+    void fields(engine::FieldVisitor& v) override;
+    void operations(engine::OperationVisitor& o) override;
+
+private:
+    void answer(std::string text);
+};
+
+} // namespace garage
