@@ -40,7 +40,7 @@ void UpdateTiles_treesPlacementThread(std::stop_token stop, const LandweaveSetti
 
 // Main thread. The tree prototypes in kind order (prototype index = kind index): a kind without a template
 // takes the previous kind's; minDistance becomes templateMeshRadius(template) with preventMeshOverlap, else
-// 100 / sqrt(density). Empty when the first kind has no template. The collider side of each kind (its
+// (or with no templateMeshRadius given) 100 / sqrt(density). Empty when the first kind has no template. The collider side of each kind (its
 // blueprint under the tree-collider root) is built by the streaming terrain, which owns the scene objects.
 std::vector<TreePrototype> CreateTreePrototypes(
     LandweaveSettings& settings, const std::function<float(const Ref<engine::SceneObject>&)>& templateMeshRadius);

@@ -125,3 +125,16 @@ TEST(TerrainSamplesStage, StopLeavesTheGridIncomplete) {
     UpdateTiles_HeightmapThread(halt.get_token(), big.settings, untouched, grid);
     EXPECT_EQ(untouched.at(0, 0), 0.0f);
 }
+
+TEST(TerrainStagesDeathTest, StageBeforeItsInput) {
+    const TileFixture f(129, 129);
+    const TerrainSampleGrid empty;
+    Heightmap heightmap;
+#ifdef NDEBUG
+    // Survivable misuse: the stage leaves its output alone instead of reading past the samples.
+    UpdateTiles_HeightmapThread({}, f.settings, heightmap, empty);
+    EXPECT_EQ(heightmap.rows(), 0);
+#else
+    EXPECT_DEATH(UpdateTiles_HeightmapThread({}, f.settings, heightmap, empty), "run UpdateTiles_TerrainSamplesThread");
+#endif
+}
