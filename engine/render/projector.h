@@ -3,7 +3,7 @@
 //
 // Its material's "_ShadowTex" is the image (the cookie) and "_FalloffTex" its strength along the
 // throw (u = 0 at the near plane .. 1 at the far plane, red channel), both tinted by "_Color" and
-// added to the lit surface. At most 8 projectors draw per frame, nearest the camera first.
+// added to the lit surface. At most 4 projectors draw per frame, nearest the camera first.
 #pragma once
 
 #include <memory>

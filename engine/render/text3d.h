@@ -13,7 +13,7 @@ enum class TextAnchor {
     MiddleLeft, MiddleCenter, MiddleRight,
     LowerLeft, LowerCenter, LowerRight,
 };
-enum class TextAlignment { Left, Center, Right };
+enum class LineAlignment { Left, Center, Right }; // lines within the block
 
 class Text3D final : public Component {
     ENGINE_COMPONENT(Text3D)
@@ -23,7 +23,7 @@ class Text3D final : public Component {
     float characterSize = 0.1f; // metres from one line to the next
     float lineSpacing = 1.0f;
     TextAnchor anchor = TextAnchor::MiddleCenter; // which point of the text block sits at the object
-    TextAlignment alignment = TextAlignment::Center;
+    LineAlignment alignment = LineAlignment::Center;
 
     void fields(FieldVisitor& v) override {
         v("text", text);

@@ -1,0 +1,1171 @@
+// Renderer::renderFrame(w, h): see gl_renderer.h for the order of the passes.
+//
+// Every GPU object is keyed by the address of its data-model asset and remembers a weak_ptr to it,
+// so an address reused by a new asset is never mistaken for the old one; expired entries are swept
+// every few hundred frames. Texture units are fixed per sampler (GL forbids two sampler types on
+// one unit in a draw): 0 main, 1 decals, 2 environment, 3 shadow map, 4..7 cookies, 8..11 falloffs.
+#include "engine/render/backend/gl_renderer.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/backend/gl_shaders.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/projector.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text3d.h"
+#include "engine/render/texture.h"
+
+namespace engine::gl {
+
+namespace {
+
+enum Unit { kUnitMain = 0, kUnitDecals = 1, kUnitEnv = 2, kUnitShadow = 3, kUnitCookie = 4, kUnitFalloff = 8 };
+
+glm::vec3 toGlm(Vector3 v) { return {v.x, v.y, v.z}; }
+glm::quat toGlm(Quaternion q) { return glm::quat(q.w, q.x, q.y, q.z); }
+glm::vec4 toGlm(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+glm::mat4 poseMatrix(Vector3 position, Quaternion rotation) {
+    return glm::translate(glm::mat4(1), toGlm(position)) * glm::mat4_cast(toGlm(rotation));
+}
+
+glm::mat4 modelMatrix(const Transform& t) {
+    return poseMatrix(t.position(), t.rotation()) * glm::scale(glm::mat4(1), toGlm(t.worldScale()));
+}
+
+// ---- Programs ----
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+    GLint loc(const char* name) {
+        auto it = locations.find(name);
+        if (it != locations.end()) return it->second;
+        GLint l = glGetUniformLocation(id, name);
+        locations.emplace(name, l);
+        return l;
+    }
+    void set(const char* n, int v) { glUniform1i(loc(n), v); }
+    void set(const char* n, float v) { glUniform1f(loc(n), v); }
+    void set(const char* n, glm::vec3 v) { glUniform3fv(loc(n), 1, glm::value_ptr(v)); }
+    void set(const char* n, glm::vec4 v) { glUniform4fv(loc(n), 1, glm::value_ptr(v)); }
+    void set(const char* n, const glm::mat4& m) { glUniformMatrix4fv(loc(n), 1, GL_FALSE, glm::value_ptr(m)); }
+    void set(const char* n, const glm::mat3& m) { glUniformMatrix3fv(loc(n), 1, GL_FALSE, glm::value_ptr(m)); }
+};
+
+GLuint compileShader(GLenum type, const char* header, const char* body, const char* what) {
+    GLuint s = glCreateShader(type);
+    const char* sources[] = {header, body};
+    glShaderSource(s, 2, sources, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        for (char& c : info)
+            if (c == '\n') c = ' ';
+        log(std::string("RENDER: shader ") + what + " failed to compile: " + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool buildProgram(Program& p, bool gles, const char* vs, const char* fs, const char* what) {
+    const char* header = glslHeader(gles);
+    GLuint v = compileShader(GL_VERTEX_SHADER, header, vs, what);
+    GLuint f = v ? compileShader(GL_FRAGMENT_SHADER, header, fs, what) : 0;
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
+        log(std::string("RENDER: program ") + what + " failed to link: " + info);
+        return false;
+    }
+    return true;
+}
+
+// ---- GPU copies ----
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint64_t revision = 0;
+    std::weak_ptr<Mesh> owner;
+    std::vector<std::pair<int, int>> ranges; // first index, count per sub-mesh
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint64_t revision = 0;
+    std::weak_ptr<void> owner;
+    int mips = 0;
+};
+
+struct GpuTarget {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    std::weak_ptr<RenderTexture> owner;
+    bool rendered = false;
+};
+
+struct UnlitVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+struct LightSet {
+    int pixelCount = 0, vertexCount = 0;
+    std::array<glm::vec4, kMaxPixelLights> pixelPos{}, pixelColor{}, pixelSpot{};
+    std::array<glm::vec4, kMaxVertexLights> vertexPos{}, vertexColor{};
+    int shadowLight = -1;
+};
+
+struct DrawItem {
+    const MeshRenderer* renderer;
+    GpuMesh* mesh;
+    const Material* material;
+    int subMesh;
+    glm::mat4 model;
+    float distance;
+};
+
+// Gribb-Hartmann planes of a view-projection matrix; a box is out when wholly behind one plane.
+struct Frustum {
+    std::array<glm::vec4, 6> planes;
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    }
+    bool visible(const Bounds& b) const {
+        for (const glm::vec4& p : planes) {
+            glm::vec3 n(p);
+            float r = b.extents.x * std::fabs(n.x) + b.extents.y * std::fabs(n.y) + b.extents.z * std::fabs(n.z);
+            if (glm::dot(n, toGlm(b.center)) + p.w < -r) return false;
+        }
+        return true;
+    }
+};
+
+bool onLayer(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); }
+
+// UTF-8 to code points; a broken sequence reads as '?'.
+std::vector<uint32_t> decodeUtf8(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? c : c & (0x3f >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 2) ok = false;
+            cp = (cp << 6) | (cc & 0x3f);
+        }
+        out.push_back(ok ? cp : '?');
+        i += ok ? extra + 1 : 1;
+    }
+    return out;
+}
+
+const char* const kFontCandidates[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+} // namespace
+
+// ---- State ----
+
+struct Renderer::State {
+    bool gles = false;
+    Program lit, shadow, skyProgram, unlit;
+    GLuint white = 0, shadowDummy = 0;
+    GLuint emptyVao = 0, unlitVao = 0, unlitVbo = 0;
+    size_t unlitCapacity = 0;
+
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const void*, GpuTexture> textures; // Texture and Cubemap alike
+    std::unordered_map<const RenderTexture*, GpuTarget> targets;
+    std::shared_ptr<Cubemap> defaultSky;
+
+    GLuint shadowFbo = 0, shadowMap = 0;
+    int shadowSize = 0;
+    glm::mat4 lightSpace{1};
+    bool shadowsOn = false;
+
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaW = 0, msaaH = 0, msaaSamples = 0;
+    int maxSamples = 1;
+
+    ImFontAtlas fonts;
+    ImFont* font = nullptr;
+    GLuint fontTexture = 0;
+
+    LightSet lights;
+    FrameStats stats, lastStats;
+    uint64_t frame = 0;
+    std::vector<UnlitVertex> unlitScratch;
+
+    ~State() {
+        for (auto& [k, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+        for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+        for (auto& [k, t] : targets) {
+            glDeleteFramebuffers(1, &t.fbo);
+            glDeleteTextures(1, &t.color);
+            glDeleteRenderbuffers(1, &t.depth);
+        }
+        GLuint tex[] = {white, shadowDummy, shadowMap, fontTexture};
+        glDeleteTextures(4, tex);
+        glDeleteFramebuffers(1, &shadowFbo);
+        glDeleteFramebuffers(1, &msaaFbo);
+        glDeleteRenderbuffers(1, &msaaColor);
+        glDeleteRenderbuffers(1, &msaaDepth);
+        glDeleteVertexArrays(1, &emptyVao);
+        glDeleteVertexArrays(1, &unlitVao);
+        glDeleteBuffers(1, &unlitVbo);
+        for (Program* p : {&lit, &shadow, &skyProgram, &unlit})
+            if (p->id) glDeleteProgram(p->id);
+    }
+
+    // ---- Uploads ----
+
+    GpuMesh* upload(const std::shared_ptr<Mesh>& mesh) {
+        GpuMesh& g = meshes[mesh.get()];
+        if (g.owner.lock() == mesh && g.revision == mesh->revision()) return g.ranges.empty() ? nullptr : &g;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        g.owner = mesh;
+        g.revision = mesh->revision();
+        const size_t n = mesh->vertices().size();
+        // Streams of the wrong length are treated as missing rather than read past their end.
+        const bool hasN = mesh->normals().size() == n, hasT = mesh->tangents().size() == n,
+                   hasUv = mesh->uv().size() == n, hasC = mesh->colors().size() == n;
+        std::vector<float> data;
+        data.reserve(n * 16);
+        for (size_t i = 0; i < n; ++i) {
+            Vector3 p = mesh->vertices()[i];
+            Vector3 nn = hasN ? mesh->normals()[i] : Vector3::up();
+            Vector4 t = hasT ? mesh->tangents()[i] : Vector4{1, 0, 0, 1};
+            Vector2 uv = hasUv ? mesh->uv()[i] : Vector2{};
+            Color c = hasC ? mesh->colors()[i] : Color::white();
+            float v[16] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, t.x, t.y, t.z, t.w, uv.x, uv.y, c.r, c.g, c.b, c.a};
+            data.insert(data.end(), v, v + 16);
+        }
+        std::vector<uint32_t> indices;
+        g.ranges.clear();
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const auto& tris = mesh->triangles(s);
+            g.ranges.push_back({static_cast<int>(indices.size()), static_cast<int>(tris.size())});
+            indices.insert(indices.end(), tris.begin(), tris.end());
+        }
+        if (indices.empty()) g.ranges.clear();
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = 16 * sizeof(float);
+        const int sizes[5] = {3, 3, 4, 2, 4}, offsets[5] = {0, 3, 6, 10, 12};
+        for (int a = 0; a < 5; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const void*>(static_cast<uintptr_t>(offsets[a] * sizeof(float))));
+        }
+        glBindVertexArray(0);
+        return g.ranges.empty() ? nullptr : &g;
+    }
+
+    static void setSampling(GLenum target, FilterMode filter, WrapMode wrap, bool mips) {
+        GLint mag = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        GLint min = filter == FilterMode::Point ? (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
+                    : filter == FilterMode::Trilinear ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+                                                      : (mips ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+        GLint w = wrap == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, w);
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, w);
+    }
+
+    GLuint upload(const std::shared_ptr<Texture>& tex) {
+        if (!tex || tex->width() == 0 || tex->height() == 0) return white;
+        GpuTexture& g = textures[tex.get()];
+        if (g.owner.lock() == tex && g.revision == tex->revision()) return g.id;
+        if (!g.id) glGenTextures(1, &g.id);
+        g.owner = tex;
+        g.revision = tex->revision();
+        glActiveTexture(GL_TEXTURE0 + 15); // a unit no draw uses, so bindings of units 0..11 stay
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     tex->data().data());
+        if (tex->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        setSampling(GL_TEXTURE_2D, tex->filterMode, tex->wrapMode, tex->mipmaps);
+        return g.id;
+    }
+
+    GLuint upload(const std::shared_ptr<Cubemap>& cube, int* mipsOut) {
+        GpuTexture& g = textures[cube.get()];
+        if (g.owner.lock() != cube || g.revision != cube->revision()) {
+            if (!g.id) glGenTextures(1, &g.id);
+            g.owner = cube;
+            g.revision = cube->revision();
+            glActiveTexture(GL_TEXTURE0 + 15);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, g.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            const int size = cube->size();
+            std::vector<uint8_t> flipped(static_cast<size_t>(size) * size * 4);
+            for (int f = 0; f < 6; ++f) {
+                // Our faces keep row 0 at the bottom of the view; the cube-map convention wants the top first.
+                auto src = cube->face(static_cast<Cubemap::Face>(f)).data();
+                const size_t row = static_cast<size_t>(size) * 4;
+                for (int y = 0; y < size; ++y)
+                    std::memcpy(&flipped[y * row], &src[static_cast<size_t>(size - 1 - y) * row], row);
+                glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             flipped.data());
+            }
+            glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+                glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
+            g.mips = static_cast<int>(std::floor(std::log2(static_cast<float>(size))));
+        }
+        if (mipsOut) *mipsOut = g.mips;
+        return g.id;
+    }
+
+    GpuTarget& target(const std::shared_ptr<RenderTexture>& rt) {
+        GpuTarget& t = targets[rt.get()];
+        if (t.owner.lock() != rt || t.width != rt->width() || t.height != rt->height()) {
+            if (!t.fbo) {
+                glGenFramebuffers(1, &t.fbo);
+                glGenTextures(1, &t.color);
+                glGenRenderbuffers(1, &t.depth);
+            }
+            t.owner = rt;
+            t.width = rt->width();
+            t.height = rt->height();
+            t.rendered = false;
+            glActiveTexture(GL_TEXTURE0 + 15);
+            glBindTexture(GL_TEXTURE_2D, t.color);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, t.width, t.height);
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                log("RENDER: render texture " + rt->name + " framebuffer is incomplete");
+        }
+        return t;
+    }
+
+    void sweep() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = targets.begin(); it != targets.end();) {
+            if (it->second.owner.expired()) {
+                glDeleteFramebuffers(1, &it->second.fbo);
+                glDeleteTextures(1, &it->second.color);
+                glDeleteRenderbuffers(1, &it->second.depth);
+                it = targets.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // ---- Lights ----
+
+    void chooseLights(Vector3 eye) {
+        lights = LightSet{};
+        std::vector<Light*> all = Light::allLights();
+        auto weight = [eye](const Light* l) {
+            if (l->type == LightType::Directional) return 1e9f + l->intensity;
+            float d = distance(l->transform().position(), eye);
+            return l->intensity * l->range / (1.0f + d);
+        };
+        std::stable_sort(all.begin(), all.end(), [&](Light* a, Light* b) {
+            bool pa = a->renderMode == LightRenderMode::PerPixel, pb = b->renderMode == LightRenderMode::PerPixel;
+            if (pa != pb) return pa;
+            return weight(a) > weight(b);
+        });
+        const int pixelBudget = std::min(kMaxPixelLights, QualitySettings::pixelLightCount());
+        int forcedPixel = 0;
+        for (Light* l : all) forcedPixel += l->renderMode == LightRenderMode::PerPixel;
+        for (Light* l : all) {
+            Color c = l->color * std::max(0.0f, l->intensity);
+            glm::vec4 color(c.r, c.g, c.b, std::max(0.01f, l->range));
+            Vector3 dir = normalized(l->transform().forward());
+            float w = l->type == LightType::Directional ? 0.0f : l->type == LightType::Point ? 1.0f : 2.0f;
+            glm::vec4 pos = l->type == LightType::Directional ? glm::vec4(toGlm(dir), 0.0f)
+                                                              : glm::vec4(toGlm(l->transform().position()), w);
+            bool wantsPixel = l->renderMode == LightRenderMode::PerPixel ||
+                              (l->renderMode == LightRenderMode::Auto && lights.pixelCount < pixelBudget);
+            // A light forced per pixel may exceed the budget; an Auto one may not.
+            if (wantsPixel && lights.pixelCount < kMaxPixelLights &&
+                (l->renderMode == LightRenderMode::PerPixel || lights.pixelCount < pixelBudget)) {
+                int i = lights.pixelCount++;
+                lights.pixelPos[i] = pos;
+                lights.pixelColor[i] = color;
+                lights.pixelSpot[i] = glm::vec4(toGlm(dir), std::cos(l->spotAngle * 0.5f * kDeg2Rad));
+                if (lights.shadowLight < 0 && l->shadows && l->type == LightType::Directional && shadowsOn)
+                    lights.shadowLight = i;
+            } else if (lights.vertexCount < kMaxVertexLights) {
+                int i = lights.vertexCount++;
+                lights.vertexPos[i] = pos;
+                lights.vertexColor[i] = color;
+            }
+        }
+        (void)forcedPixel;
+    }
+
+    // ---- Shadows ----
+
+    void renderShadows(Camera* viewer) {
+        shadowsOn = false;
+        if (!QualitySettings::shadows() || !viewer) return;
+        Light* caster = nullptr;
+        for (Light* l : Light::allLights())
+            if (l->shadows && l->type == LightType::Directional) {
+                caster = l;
+                break;
+            }
+        if (!caster) return;
+
+        // Fit the light's box around the casters near the viewer (a garage, a stretch of road).
+        const Vector3 eye = viewer->transform().position();
+        const float reach = 80.0f;
+        Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+        std::vector<MeshRenderer*> casters;
+        for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
+            if (!r->isActiveAndEnabled() || !r->castShadows) continue;
+            Bounds b = r->worldBounds();
+            if (distance(b.center, eye) - length(b.extents) > reach) continue;
+            casters.push_back(r);
+            Vector3 bl = b.min(), bh = b.max();
+            lo = {std::min(lo.x, bl.x), std::min(lo.y, bl.y), std::min(lo.z, bl.z)};
+            hi = {std::max(hi.x, bh.x), std::max(hi.y, bh.y), std::max(hi.z, bh.z)};
+        }
+        if (casters.empty()) return;
+        const Vector3 center = (lo + hi) * 0.5f;
+        const float radius = std::min(reach, std::max(0.5f, length(hi - lo) * 0.5f));
+        Vector3 dir = normalized(caster->transform().forward());
+        Vector3 up = std::fabs(dir.y) > 0.95f ? Vector3::forward() : Vector3::up();
+        glm::mat4 view = glm::lookAtLH(toGlm(center - dir * (radius * 2)), toGlm(center), toGlm(up));
+        glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, radius * 4);
+        lightSpace = proj * view;
+
+        const int size = QualitySettings::shadowMapSize();
+        if (size != shadowSize) {
+            if (!shadowFbo) {
+                glGenFramebuffers(1, &shadowFbo);
+                glGenTextures(1, &shadowMap);
+            }
+            shadowSize = size;
+            glActiveTexture(GL_TEXTURE0 + 15);
+            glBindTexture(GL_TEXTURE_2D, shadowMap);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+            GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
+            glReadBuffer(GL_NONE);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, size, size);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glDisable(GL_CULL_FACE); // thin car panels must cast from both sides
+        glUseProgram(shadow.id);
+        shadow.set("uLightSpace", lightSpace);
+        for (MeshRenderer* r : casters) {
+            auto* filter = r->getComponent<MeshFilter>();
+            if (!filter || !filter->sharedMesh) continue;
+            GpuMesh* g = upload(filter->sharedMesh);
+            if (!g) continue;
+            shadow.set("uModel", modelMatrix(r->transform()));
+            glBindVertexArray(g->vao);
+            for (auto [first, count] : g->ranges) {
+                if (!count) continue;
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 4));
+                ++stats.drawCalls;
+            }
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        shadowsOn = true;
+    }
+
+    // ---- Cameras ----
+
+    void ensureMsaa(int w, int h, int samples) {
+        if (msaaFbo && msaaW == w && msaaH == h && msaaSamples == samples) return;
+        if (!msaaFbo) {
+            glGenFramebuffers(1, &msaaFbo);
+            glGenRenderbuffers(1, &msaaColor);
+            glGenRenderbuffers(1, &msaaDepth);
+        }
+        msaaW = w;
+        msaaH = h;
+        msaaSamples = samples;
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            log("RENDER: multisampled framebuffer incomplete; drawing without multisampling");
+            msaaSamples = 0;
+        }
+    }
+
+    std::shared_ptr<Cubemap> sky() {
+        if (auto s = RenderSettings::skybox()) return s;
+        if (!defaultSky)
+            defaultSky = Cubemap::gradient({0.32f, 0.48f, 0.72f, 1}, {0.78f, 0.82f, 0.86f, 1}, {0.2f, 0.19f, 0.18f, 1});
+        return defaultSky;
+    }
+
+    void drawCamera(Camera& cam, GLuint fbo, int fbW, int fbH) {
+        ++stats.cameras;
+        const int vx = static_cast<int>(std::lround(cam.viewport.x * fbW));
+        const int vy = static_cast<int>(std::lround(cam.viewport.y * fbH));
+        const int vw = std::max(1, static_cast<int>(std::lround(cam.viewport.z * fbW)));
+        const int vh = std::max(1, static_cast<int>(std::lround(cam.viewport.w * fbH)));
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+
+        const float aspect = cam.aspect > 0 ? cam.aspect : static_cast<float>(vw) / static_cast<float>(vh);
+        const Transform& ct = cam.transform();
+        const glm::mat4 view = glm::inverse(poseMatrix(ct.position(), ct.rotation()));
+        const float nearPlane = std::max(1e-4f, cam.nearClipPlane);
+        const float farPlane = std::max(nearPlane * 1.001f, cam.farClipPlane);
+        glm::mat4 proj = cam.orthographic
+                             ? glm::orthoLH_NO(-cam.orthographicSize * aspect, cam.orthographicSize * aspect,
+                                               -cam.orthographicSize, cam.orthographicSize, nearPlane, farPlane)
+                             : glm::perspectiveLH_NO(glm::radians(clamp(cam.fieldOfView, 0.01f, 179.0f)), aspect,
+                                                     nearPlane, farPlane);
+        const glm::mat4 viewProj = proj * view;
+        const Vector3 eye = ct.position();
+
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        switch (cam.clearFlags) {
+        case CameraClear::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            drawSky(viewProj, view, proj);
+            break;
+        case CameraClear::SolidColor:
+            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClear::Nothing: break;
+        }
+
+        chooseLights(eye);
+        drawMeshes(cam, viewProj, eye);
+        drawUnlit(cam, viewProj, eye);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    void drawSky(const glm::mat4& viewProj, glm::mat4 view, const glm::mat4& proj) {
+        view[3] = glm::vec4(0, 0, 0, 1); // directions only: the sky is infinitely far
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(skyProgram.id);
+        skyProgram.set("uInverseViewProj", glm::inverse(proj * view));
+        glActiveTexture(GL_TEXTURE0 + kUnitEnv);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, upload(sky(), nullptr));
+        skyProgram.set("uSky", static_cast<int>(kUnitEnv));
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        (void)viewProj;
+    }
+
+    void bindTexture(int unit, GLuint id) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, id);
+    }
+
+    void drawMeshes(Camera& cam, const glm::mat4& viewProj, Vector3 eye) {
+        Frustum frustum(viewProj);
+        std::vector<DrawItem> opaque, blended;
+        for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
+            if (!r->isActiveAndEnabled() || !onLayer(cam.cullingMask, r->object().layer())) continue;
+            auto* filter = r->getComponent<MeshFilter>();
+            if (!filter || !filter->sharedMesh || r->sharedMaterials.empty()) continue;
+            Bounds wb = r->worldBounds();
+            if (!frustum.visible(wb)) continue;
+            GpuMesh* g = upload(filter->sharedMesh);
+            if (!g) continue;
+            glm::mat4 model = modelMatrix(r->transform());
+            float dist = distance(wb.center, eye);
+            for (int s = 0; s < static_cast<int>(g->ranges.size()); ++s) {
+                const auto& mats = r->sharedMaterials;
+                const Material* m = mats[std::min<size_t>(static_cast<size_t>(s), mats.size() - 1)].get();
+                if (!m) continue;
+                DrawItem item{r, g, m, s, model, dist};
+                (m->blendMode == BlendMode::Opaque ? opaque : blended).push_back(item);
+            }
+        }
+        std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+            return a.material != b.material ? a.material < b.material : a.distance < b.distance;
+        });
+        std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+            return a.distance > b.distance;
+        });
+
+        glUseProgram(lit.id);
+        setFrameUniforms(viewProj, eye);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW); // left-handed: front faces run clockwise on screen
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        const Material* bound = nullptr;
+        for (const DrawItem& item : opaque) drawItem(item, bound);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        for (const DrawItem& item : blended) {
+            if (item.material->blendMode == BlendMode::Additive) glBlendFunc(GL_ONE, GL_ONE);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            drawItem(item, bound);
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    void setFrameUniforms(const glm::mat4& viewProj, Vector3 eye) {
+        Program& p = lit;
+        p.set("uViewProj", viewProj);
+        p.set("uCameraPos", toGlm(eye));
+        Color amb = RenderSettings::ambientLight();
+        p.set("uAmbient", glm::vec3(amb.r, amb.g, amb.b));
+        p.set("uReflectionIntensity", RenderSettings::reflectionIntensity());
+        int mips = 0;
+        auto env = RenderSettings::customReflection() ? RenderSettings::customReflection() : sky();
+        glActiveTexture(GL_TEXTURE0 + kUnitEnv);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, upload(env, &mips));
+        p.set("uEnvironmentMips", static_cast<float>(mips));
+
+        glUniform1i(p.loc("uPixelLightCount"), lights.pixelCount);
+        glUniform4fv(p.loc("uLightPos"), kMaxPixelLights, glm::value_ptr(lights.pixelPos[0]));
+        glUniform4fv(p.loc("uLightColor"), kMaxPixelLights, glm::value_ptr(lights.pixelColor[0]));
+        glUniform4fv(p.loc("uLightSpot"), kMaxPixelLights, glm::value_ptr(lights.pixelSpot[0]));
+        glUniform1i(p.loc("uVertexLightCount"), lights.vertexCount);
+        glUniform4fv(p.loc("uVLightPos"), kMaxVertexLights, glm::value_ptr(lights.vertexPos[0]));
+        glUniform4fv(p.loc("uVLightColor"), kMaxVertexLights, glm::value_ptr(lights.vertexColor[0]));
+
+        p.set("uShadowLight", lights.shadowLight);
+        p.set("uLightSpace", lightSpace);
+        p.set("uShadowSoft", QualitySettings::softShadows() ? 1.0f : 0.0f);
+        p.set("uShadowTexel", shadowSize > 0 ? 1.0f / shadowSize : 0.0f);
+        glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+        glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowMap : shadowDummy);
+
+        // Projectors nearest the eye first.
+        std::vector<Projector*> projectors = Projector::allProjectors();
+        std::sort(projectors.begin(), projectors.end(), [eye](Projector* a, Projector* b) {
+            return distance(a->transform().position(), eye) < distance(b->transform().position(), eye);
+        });
+        int count = std::min<int>(kMaxProjectors, static_cast<int>(projectors.size()));
+        std::array<glm::mat4, kMaxProjectors> mats{};
+        std::array<glm::vec4, kMaxProjectors> colors{};
+        for (int i = 0; i < kMaxProjectors; ++i) {
+            GLuint cookie = white, falloff = white;
+            if (i < count) {
+                Projector& pr = *projectors[i];
+                const Transform& t = pr.transform();
+                float n = std::max(1e-3f, pr.nearClipPlane), f = std::max(n * 1.001f, pr.farClipPlane);
+                float a = pr.aspectRatio > 0 ? pr.aspectRatio : 1.0f;
+                glm::mat4 proj = pr.orthographic ? glm::orthoLH_NO(-pr.orthographicSize * a, pr.orthographicSize * a,
+                                                                   -pr.orthographicSize, pr.orthographicSize, n, f)
+                                                 : glm::perspectiveLH_NO(glm::radians(clamp(pr.fieldOfView, 0.01f, 179.0f)),
+                                                                         a, n, f);
+                mats[i] = proj * glm::inverse(poseMatrix(t.position(), t.rotation()));
+                colors[i] = toGlm(pr.material->color());
+                cookie = upload(pr.material->getTexture("_ShadowTex"));
+                falloff = upload(pr.material->getTexture("_FalloffTex"));
+            }
+            bindTexture(kUnitCookie + i, cookie);
+            bindTexture(kUnitFalloff + i, falloff);
+        }
+        p.set("uProjectorCount", count);
+        glUniformMatrix4fv(p.loc("uProjMatrix"), kMaxProjectors, GL_FALSE, glm::value_ptr(mats[0]));
+        glUniform4fv(p.loc("uProjColor"), kMaxProjectors, glm::value_ptr(colors[0]));
+    }
+
+    void drawItem(const DrawItem& item, const Material*& bound) {
+        Program& p = lit;
+        const Material& m = *item.material;
+        if (bound != &m) {
+            bound = &m;
+            p.set("uColor", toGlm(m.color()));
+            bindTexture(kUnitMain, upload(m.getTexture("_MainTex")));
+            Vector2 s = m.getTextureScale("_MainTex"), o = m.getTextureOffset("_MainTex");
+            p.set("uMainTexST", glm::vec4(s.x, s.y, o.x, o.y));
+            auto decals = m.getTexture("_DecalsLayer");
+            p.set("uHasDecals", decals ? 1.0f : 0.0f);
+            bindTexture(kUnitDecals, upload(decals));
+            Vector2 ds = m.getTextureScale("_DecalsLayer"), dof = m.getTextureOffset("_DecalsLayer");
+            p.set("uDecalsST", glm::vec4(ds.x, ds.y, dof.x, dof.y));
+            p.set("uGlossiness", m.getFloat("_Glossiness"));
+            p.set("uMetallic", m.getFloat("_Metallic"));
+            Color e = m.getColor("_EmissionColor");
+            p.set("uEmission", glm::vec3(e.r, e.g, e.b));
+            p.set("uAlphaBlend", m.blendMode == BlendMode::Opaque ? 0.0f : 1.0f);
+        }
+        p.set("uModel", item.model);
+        p.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.model))));
+        glBindVertexArray(item.mesh->vao);
+        auto [first, count] = item.mesh->ranges[static_cast<size_t>(item.subMesh)];
+        if (count == 0) return;
+        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 4));
+        ++stats.drawCalls;
+        stats.triangles += count / 3;
+    }
+
+    // ---- Sprites, text, particles: quads built on the CPU ----
+
+    struct QuadBatch {
+        GLuint texture;
+        bool additive;
+        bool round;
+        std::vector<UnlitVertex> vertices;
+    };
+
+    static void pushQuad(std::vector<UnlitVertex>& out, const glm::vec3 corners[4], const glm::vec2 uv[4], Color c) {
+        // Two triangles 0-1-2, 0-2-3: clockwise when the corners run bottom-left, top-left, top-right.
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        for (int k : order)
+            out.push_back({corners[k].x, corners[k].y, corners[k].z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a});
+    }
+
+    void flush(const QuadBatch& batch) {
+        if (batch.vertices.empty()) return;
+        glBindVertexArray(unlitVao);
+        glBindBuffer(GL_ARRAY_BUFFER, unlitVbo);
+        size_t bytes = batch.vertices.size() * sizeof(UnlitVertex);
+        if (bytes > unlitCapacity) {
+            unlitCapacity = std::max(bytes, unlitCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlitCapacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.vertices.data());
+        bindTexture(kUnitMain, batch.texture);
+        unlit.set("uRound", batch.round ? 1.0f : 0.0f);
+        if (batch.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertices.size()));
+        ++stats.drawCalls;
+        stats.triangles += static_cast<int>(batch.vertices.size() / 3);
+    }
+
+    void drawUnlit(Camera& cam, const glm::mat4& viewProj, Vector3 eye) {
+        glUseProgram(unlit.id);
+        unlit.set("uViewProj", viewProj);
+        unlit.set("uTexture", static_cast<int>(kUnitMain));
+        glEnable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE); // sprites and text may be seen from behind (mirrored)
+
+        // Sprites: by sorting order, then far to near.
+        std::vector<SpriteRenderer*> sprites;
+        for (SpriteRenderer* s : findObjectsOfType<SpriteRenderer>())
+            if (s->isActiveAndEnabled() && s->sprite && onLayer(cam.cullingMask, s->object().layer())) sprites.push_back(s);
+        std::stable_sort(sprites.begin(), sprites.end(), [eye](SpriteRenderer* a, SpriteRenderer* b) {
+            if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+            return distance(a->transform().position(), eye) > distance(b->transform().position(), eye);
+        });
+        QuadBatch batch{white, false, false, {}};
+        for (SpriteRenderer* s : sprites) {
+            const Sprite& sp = *s->sprite;
+            GLuint tex = upload(sp.texture);
+            if (tex != batch.texture) {
+                flush(batch);
+                batch = {tex, false, false, {}};
+            }
+            Vector4 r = sp.pixelRect();
+            Vector2 size = sp.size();
+            float tw = sp.texture ? static_cast<float>(sp.texture->width()) : 1.0f;
+            float th = sp.texture ? static_cast<float>(sp.texture->height()) : 1.0f;
+            float u0 = r.x / tw, v0 = r.y / th, u1 = (r.x + r.z) / tw, v1 = (r.y + r.w) / th;
+            if (s->flipX) std::swap(u0, u1);
+            if (s->flipY) std::swap(v0, v1);
+            float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
+            const Transform& t = s->transform();
+            Vector3 local[4] = {{x0, y0, 0}, {x0, y0 + size.y, 0}, {x0 + size.x, y0 + size.y, 0}, {x0 + size.x, y0, 0}};
+            glm::vec3 corners[4];
+            for (int k = 0; k < 4; ++k) corners[k] = toGlm(t.pointToWorld(local[k]));
+            glm::vec2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+            pushQuad(batch.vertices, corners, uv, s->color);
+        }
+        flush(batch);
+
+        drawTexts(cam);
+        drawParticles(cam, eye);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    void drawTexts(Camera& cam) {
+        if (!font) return;
+        QuadBatch batch{fontTexture, false, false, {}};
+        for (Text3D* text : findObjectsOfType<Text3D>()) {
+            if (!text->isActiveAndEnabled() || text->text.empty() || !onLayer(cam.cullingMask, text->object().layer()))
+                continue;
+            const float scale = text->characterSize / font->FontSize;
+            const float lineHeight = font->FontSize * std::max(0.01f, text->lineSpacing);
+            std::vector<std::vector<uint32_t>> lines(1);
+            for (uint32_t cp : decodeUtf8(text->text)) {
+                if (cp == '\n') lines.emplace_back();
+                else lines.back().push_back(cp);
+            }
+            std::vector<float> widths;
+            float blockWidth = 0;
+            for (const auto& line : lines) {
+                float w = 0;
+                for (uint32_t cp : line)
+                    if (const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(cp))) w += g->AdvanceX;
+                widths.push_back(w);
+                blockWidth = std::max(blockWidth, w);
+            }
+            const float blockHeight = lineHeight * lines.size();
+            const int a = static_cast<int>(text->anchor);
+            const float ax = (a % 3) * 0.5f, ay = (a / 3) * 0.5f; // 0 left/top .. 1 right/bottom
+            const Transform& t = text->transform();
+            for (size_t li = 0; li < lines.size(); ++li) {
+                float align = text->alignment == LineAlignment::Left ? 0.0f : text->alignment == LineAlignment::Center ? 0.5f : 1.0f;
+                float penX = -ax * blockWidth + (blockWidth - widths[li]) * align;
+                float top = ay * blockHeight - lineHeight * li; // font units, y up, block top at ay*h
+                for (uint32_t cp : lines[li]) {
+                    const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(cp));
+                    if (!g) continue;
+                    if (g->Visible) {
+                        float x0 = penX + g->X0, x1 = penX + g->X1;
+                        float y0 = top - g->Y1, y1 = top - g->Y0; // glyph boxes are y down from the line top
+                        Vector3 local[4] = {{x0 * scale, y0 * scale, 0}, {x0 * scale, y1 * scale, 0},
+                                            {x1 * scale, y1 * scale, 0}, {x1 * scale, y0 * scale, 0}};
+                        glm::vec3 corners[4];
+                        for (int k = 0; k < 4; ++k) corners[k] = toGlm(t.pointToWorld(local[k]));
+                        glm::vec2 uv[4] = {{g->U0, g->V1}, {g->U0, g->V0}, {g->U1, g->V0}, {g->U1, g->V1}};
+                        pushQuad(batch.vertices, corners, uv, text->color);
+                    }
+                    penX += g->AdvanceX;
+                }
+            }
+        }
+        flush(batch);
+    }
+
+    void drawParticles(Camera& cam, Vector3 eye) {
+        const Quaternion rot = cam.transform().rotation();
+        const Vector3 right = rot * Vector3::right(), up = rot * Vector3::up();
+        for (ParticleEmitter* e : findObjectsOfType<ParticleEmitter>()) {
+            if (!e->isActiveAndEnabled() || e->particles().empty() || !onLayer(cam.cullingMask, e->object().layer()))
+                continue;
+            GLuint tex = e->material ? upload(e->material->mainTexture()) : white;
+            bool additive = e->material && e->material->blendMode == BlendMode::Additive;
+            QuadBatch batch{tex, additive, !(e->material && e->material->mainTexture()), {}};
+            Color tint = e->material ? e->material->color() : Color::white();
+            // Far to near, so blended dots overlap correctly.
+            std::vector<const Particle*> order;
+            for (const Particle& p : e->particles()) order.push_back(&p);
+            std::sort(order.begin(), order.end(), [eye](const Particle* a, const Particle* b) {
+                return sqrLength(a->position - eye) > sqrLength(b->position - eye);
+            });
+            for (const Particle* p : order) {
+                float h = p->size * 0.5f;
+                Color c = p->color * tint;
+                c.a *= 1.0f - clamp01(p->age / p->lifetime) * 0.5f;
+                glm::vec3 corners[4] = {toGlm(p->position - right * h - up * h), toGlm(p->position - right * h + up * h),
+                                        toGlm(p->position + right * h + up * h), toGlm(p->position + right * h - up * h)};
+                glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+                pushQuad(batch.vertices, corners, uv, c);
+            }
+            flush(batch);
+        }
+    }
+};
+
+// ---- Renderer ----
+
+Renderer::Renderer() : m_state(std::make_unique<State>()) {}
+
+Renderer::~Renderer() {
+    if (detail::renderBackend() == this) detail::setRenderBackend(nullptr);
+}
+
+std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    State& s = *r->m_state;
+    s.gles = def.gles;
+    if (!buildProgram(s.lit, def.gles, kLitVertex, kLitFragment, "standard") ||
+        !buildProgram(s.shadow, def.gles, kShadowVertex, kShadowFragment, "shadow") ||
+        !buildProgram(s.skyProgram, def.gles, kSkyVertex, kSkyFragment, "sky") ||
+        !buildProgram(s.unlit, def.gles, kUnlitVertex, kUnlitFragment, "unlit"))
+        return nullptr;
+
+    glUseProgram(s.lit.id);
+    s.lit.set("uMainTex", static_cast<int>(kUnitMain));
+    s.lit.set("uDecals", static_cast<int>(kUnitDecals));
+    s.lit.set("uEnvironment", static_cast<int>(kUnitEnv));
+    s.lit.set("uShadowMap", static_cast<int>(kUnitShadow));
+    for (int i = 0; i < kMaxProjectors; ++i) {
+        s.lit.set(("uProjCookie" + std::to_string(i)).c_str(), kUnitCookie + i);
+        s.lit.set(("uProjFalloff" + std::to_string(i)).c_str(), kUnitFalloff + i);
+    }
+    glUseProgram(0);
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &s.white);
+    glBindTexture(GL_TEXTURE_2D, s.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    const uint32_t far = 0xffffffffu;
+    glGenTextures(1, &s.shadowDummy);
+    glBindTexture(GL_TEXTURE_2D, s.shadowDummy);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+
+    glGenVertexArrays(1, &s.emptyVao);
+    glGenVertexArrays(1, &s.unlitVao);
+    glGenBuffers(1, &s.unlitVbo);
+    glBindVertexArray(s.unlitVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.unlitVbo);
+    const GLsizei stride = sizeof(UnlitVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+
+    if (!def.gles) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+
+    // 3D text glyphs: a large size, so plates stay crisp when the camera comes close.
+    const char* file = def.fontFile;
+    if (!file)
+        for (const char* candidate : kFontCandidates)
+            if (FILE* f = std::fopen(candidate, "rb")) {
+                std::fclose(f);
+                file = candidate;
+                break;
+            }
+    s.font = file ? s.fonts.AddFontFromFileTTF(file, 64.0f) : nullptr;
+    if (!s.font) {
+        if (file) log(std::string("RENDER: cannot load the font ") + file + "; 3D text uses the built-in font");
+        ImFontConfig config;
+        config.SizePixels = 26.0f;
+        s.font = s.fonts.AddFontDefault(&config);
+    }
+    unsigned char* pixels = nullptr;
+    int fw = 0, fh = 0;
+    s.fonts.GetTexDataAsRGBA32(&pixels, &fw, &fh);
+    glGenTextures(1, &s.fontTexture);
+    glBindTexture(GL_TEXTURE_2D, s.fontTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fw, fh, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    s.fonts.ClearTexData();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return r;
+}
+
+void Renderer::renderFrame(int width, int height) {
+    State& s = *m_state;
+    s.stats = {};
+    if (++s.frame % 300 == 0) s.sweep();
+    width = std::max(1, width);
+    height = std::max(1, height);
+
+    std::vector<Camera*> cameras = Camera::allCameras();
+    Camera* viewer = Camera::main();
+    if (!viewer)
+        for (Camera* c : cameras)
+            if (!c->targetTexture) {
+                viewer = c;
+                break;
+            }
+    s.renderShadows(viewer);
+
+    for (Camera* c : cameras) {
+        if (!c->targetTexture) continue;
+        GpuTarget& t = s.target(c->targetTexture);
+        s.drawCamera(*c, t.fbo, t.width, t.height);
+        t.rendered = true;
+    }
+
+    int samples = std::min(QualitySettings::antiAliasing(), std::max(1, s.maxSamples));
+    GLuint screenFbo = 0;
+    if (samples > 1) {
+        s.ensureMsaa(width, height, samples);
+        if (s.msaaSamples > 1) screenFbo = s.msaaFbo;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, screenFbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* c : cameras)
+        if (!c->targetTexture) s.drawCamera(*c, screenFbo, width, height);
+    if (screenFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glViewport(0, 0, width, height);
+    s.lastStats = s.stats;
+}
+
+Image Renderer::readScreen(int width, int height) {
+    Image image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> raw(image.rgba.size());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) std::memcpy(&image.rgba[y * row], &raw[static_cast<size_t>(height - 1 - y) * row], row);
+    // The window's alpha is whatever blending left there; what the player sees is opaque.
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+unsigned Renderer::textureHandle(const std::shared_ptr<Texture>& texture) { return m_state->upload(texture); }
+
+FrameStats Renderer::lastFrame() const { return m_state->lastStats; }
+
+void Renderer::renderCamera(Camera& camera) {
+    State& s = *m_state;
+    if (camera.targetTexture) {
+        GpuTarget& t = s.target(camera.targetTexture);
+        s.drawCamera(camera, t.fbo, t.width, t.height);
+        t.rendered = true;
+    } else {
+        s.drawCamera(camera, 0, Screen::width(), Screen::height());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool Renderer::readPixels(const RenderTexture& target, Texture& into) {
+    State& s = *m_state;
+    auto it = s.targets.find(&target);
+    if (it == s.targets.end() || !it->second.rendered || it->second.owner.expired()) return false;
+    GpuTarget& t = it->second;
+    into.resize(t.width, t.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, into.data().data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return true;
+}
+
+} // namespace engine::gl
