@@ -54,7 +54,6 @@ void AudioSource::applySettings() const {
 }
 
 void AudioSource::play() {
-    m_playPending = false;
     if (!isActiveAndEnabled()) {
         log("AUDIO: " + object().path() + " AudioSource is disabled or inactive; play ignored");
         return;
@@ -72,7 +71,6 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
-    m_playPending = false;
     if (const VoiceId v = voice()) device().stop(v);
 }
 
@@ -91,15 +89,15 @@ float AudioSource::time() const {
 }
 
 void AudioSource::onEnable() {
-    if (!playOnCreate) return;
-    // Components added by hand are created before the builder sets their clip: play at start then.
-    if (clip) play();
-    else m_playPending = true;
+    if (!playOnCreate || !clip) return;
+    play();
+    m_autoPlayed = true;
 }
 
 void AudioSource::onStart() {
-    if (m_playPending && clip && playOnCreate) play();
-    m_playPending = false;
+    // A component added by hand outside a scene builder is created (and enabled) before its
+    // fields are set: playOnCreate and the clip arrive afterwards, so it plays when it starts.
+    if (playOnCreate && clip && !m_autoPlayed) play();
 }
 
 void AudioSource::onDisable() { stop(); }

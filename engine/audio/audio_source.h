@@ -70,7 +70,7 @@ private:
     mutable uint64_t m_voiceGeneration = 0;
     mutable audio::detail::VoiceParams m_applied;
     mutable bool m_reportedBadValue = false;
-    bool m_playPending = false; // playOnCreate without a clip yet: the builder sets it next
+    bool m_autoPlayed = false; // onEnable already played it for playOnCreate
 };
 
 } // namespace engine

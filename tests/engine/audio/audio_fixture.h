@@ -1,0 +1,77 @@
+// Helpers for the audio suites: synthetic clips, captured log lines, signal measurements.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/detail/audio_device.h"
+#include "engine/core/detail/frame.h"
+#include "engine/core/scene.h"
+
+namespace audiotest {
+
+inline std::vector<float> sine(float hz, float seconds, int rate, float amplitude = 0.8f, int channels = 1) {
+    const size_t frames = static_cast<size_t>(std::lround(seconds * rate));
+    std::vector<float> s(frames * channels);
+    for (size_t f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            s[f * channels + c] = amplitude * std::sin(2 * std::numbers::pi_v<double> * hz * f / rate);
+    return s;
+}
+
+inline std::shared_ptr<engine::AudioClip> sineClip(float hz, float seconds, int rate = 48000, float amplitude = 0.8f) {
+    return engine::AudioClip::create("sine", 1, rate, sine(hz, seconds, rate, amplitude));
+}
+
+// Frequency from rising zero crossings, interpolated between samples.
+inline double frequencyOf(const std::vector<float>& s, int rate) {
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (s[i - 1] < 0 && s[i] >= 0) {
+            const double t = (i - 1) + s[i - 1] / (s[i - 1] - s[i]);
+            if (first < 0) first = t;
+            last = t;
+            ++crossings;
+        }
+    if (crossings < 2) return 0;
+    return (crossings - 1) * rate / (last - first);
+}
+
+inline float peakOf(const std::vector<float>& s) {
+    float p = 0;
+    for (float v : s) p = std::max(p, std::abs(v));
+    return p;
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::detail::resetEngine();
+        engine::audio::closeDevice();
+        engine::setLogSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
+    }
+    void TearDown() override {
+        engine::detail::resetEngine();
+        engine::audio::closeDevice();
+        engine::setLogSink({});
+    }
+    std::vector<std::string> takeLog() {
+        std::vector<std::string> l;
+        l.swap(logLines);
+        return l;
+    }
+    static void seconds(float s) {
+        for (int i = 0, n = static_cast<int>(std::lround(s * 60)); i < n; ++i) engine::detail::runFrame(1.0f / 60.0f);
+    }
+    std::vector<std::string> logLines;
+};
+
+} // namespace audiotest
