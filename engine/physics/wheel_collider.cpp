@@ -86,7 +86,8 @@ struct WheelSolver {
         float radius;
         float inertia;      // kg m^2
         float load;         // N
-        float kForward;     // 1/kg seen by a forward impulse at the contact (chassis + ground)
+        Vector3 hub;        // where the tyre's forces reach the chassis
+        float kForward;     // 1/kg seen by a forward impulse at the hub (chassis + ground)
         float kSide;
         float forceForward; // N on the chassis along `forward`, accumulated over the passes
         float forceSide;    // N on the chassis against `side`
@@ -98,21 +99,21 @@ struct WheelSolver {
     };
 
     static Vector3 relativeVelocity(physics::detail::WheelWorld& world, const physics::detail::BodyProxy* chassis,
-                                    const Wheel& w) {
-        Vector3 v = world.velocityAt(chassis, w.hit.point);
+                                    const Wheel& w, Vector3 at) {
+        Vector3 v = world.velocityAt(chassis, at);
         if (w.hit.body) v -= world.velocityAt(w.hit.body, w.hit.point);
         return v;
     }
 
     static void push(physics::detail::WheelWorld& world, physics::detail::BodyProxy* chassis, const Wheel& w,
-                     Vector3 impulse) {
-        world.applyImpulse(chassis, impulse, w.hit.point);
+                     Vector3 impulse, Vector3 at) {
+        world.applyImpulse(chassis, impulse, at);
         if (w.hit.body) world.applyImpulse(w.hit.body, -impulse, w.hit.point);
     }
 
     static float inverseMass(physics::detail::WheelWorld& world, const physics::detail::BodyProxy* chassis,
-                             const Wheel& w, Vector3 dir) {
-        float k = world.inverseMassAt(chassis, w.hit.point, dir);
+                             const Wheel& w, Vector3 dir, Vector3 at) {
+        float k = world.inverseMassAt(chassis, at, dir);
         if (w.hit.body) k += world.inverseMassAt(w.hit.body, w.hit.point, dir);
         return k;
     }
@@ -136,6 +137,7 @@ struct WheelSolver {
             const Vector3 top = t.pointToWorld(c->center);
             w.grounded = world.castSuspension(chassis, top, -w.up, travelMax + w.radius, w.hit);
             c->m_travel = w.grounded ? std::clamp(w.hit.distance - w.radius, 0.0f, travelMax) : travelMax;
+            w.hub = top - w.up * c->m_travel;
             if (w.grounded) {
                 ++grounded;
                 const Vector3 steered =
@@ -155,9 +157,11 @@ struct WheelSolver {
             const float travelMax = std::max(0.0f, c.suspensionDistance);
             const float compression = travelMax - c.m_travel;
             const float rest = travelMax * (1.0f - clamp01(c.suspensionSpring.targetPosition));
-            const Vector3 v = relativeVelocity(world, chassis, w);
-            const float closing = -dot(v, w.up); // > 0 while the strut shortens
-            const float kUp = std::max(1e-9f, inverseMass(world, chassis, w, w.up));
+            const Vector3 v = relativeVelocity(world, chassis, w, w.hit.point);
+            // Towards the ground, not along the strut: a tilted body gliding over flat ground
+            // compresses nothing.
+            const float closing = -dot(v, w.hit.normal); // > 0 while the strut shortens
+            const float kUp = std::max(1e-9f, inverseMass(world, chassis, w, w.up, w.hit.point));
             const float limit = std::fabs(closing) / (h * kUp * static_cast<float>(grounded));
             const float damping = std::clamp(c.suspensionSpring.damper * closing, -limit, limit);
             float force = std::max(0.0f, c.suspensionSpring.spring * (compression - rest) + damping);
@@ -167,7 +171,7 @@ struct WheelSolver {
             w.load = force;
             // The ground pushes along its normal: along the strut, a tilted body would be pushed
             // sideways by its own weight and roll away on free wheels.
-            push(world, chassis, w, w.hit.normal * (force * h));
+            push(world, chassis, w, w.hit.normal * (force * h), w.hit.point);
         }
 
         // Spin from the drive line.
@@ -187,8 +191,8 @@ struct WheelSolver {
             const float gripS = std::max(c.sidewaysFriction.extremumValue, c.sidewaysFriction.asymptoteValue);
             w.maxForward = std::max(1e-3f, w.load * std::max(0.0f, gripF * c.forwardFriction.stiffness));
             w.maxSide = std::max(1e-3f, w.load * std::max(0.0f, gripS * c.sidewaysFriction.stiffness));
-            w.kForward = inverseMass(world, chassis, w, w.forward);
-            w.kSide = inverseMass(world, chassis, w, w.side);
+            w.kForward = inverseMass(world, chassis, w, w.forward, w.hub);
+            w.kSide = inverseMass(world, chassis, w, w.side, w.hub);
         }
 
         // Tyres.
@@ -196,7 +200,7 @@ struct WheelSolver {
             for (Wheel& w : scratch) {
                 if (!w.grounded || w.load <= 0) continue;
                 WheelCollider& c = *w.c;
-                const Vector3 v = relativeVelocity(world, chassis, w);
+                const Vector3 v = relativeVelocity(world, chassis, w, w.hub);
                 const float r2i = w.held ? 0.0f : w.radius * w.radius / w.inertia;
                 const float cf = h * (w.kForward + r2i);
                 const float cs = h * w.kSide;
@@ -224,7 +228,7 @@ struct WheelSolver {
                 } else {
                     c.m_angularVelocity += spinChange;
                 }
-                push(world, chassis, w, (w.forward * dx - w.side * dy) * h);
+                push(world, chassis, w, (w.forward * dx - w.side * dy) * h, w.hub);
             }
         }
 
@@ -241,7 +245,7 @@ struct WheelSolver {
                 c.m_hit = WheelHit{};
                 continue;
             }
-            const Vector3 v = relativeVelocity(world, chassis, w);
+            const Vector3 v = relativeVelocity(world, chassis, w, w.hub);
             c.m_hit.point = w.hit.point;
             c.m_hit.normal = w.hit.normal;
             c.m_hit.forwardDir = w.forward;

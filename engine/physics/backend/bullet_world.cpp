@@ -17,6 +17,7 @@
 // collision objects of their own.
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,31 @@ struct Event {
 class World;
 World* g_world = nullptr;
 
+// The GJK ray cast finds the distance exactly but its normal wobbles by a few thousandths, which
+// a suspension turns into sideways pushes; a box's face normal is known exactly.
+btVector3 refinedNormal(const btCollisionObject* o, int part, const btVector3& point, const btVector3& normal) {
+    const btCollisionShape* shape = o->getCollisionShape();
+    btTransform t = o->getWorldTransform();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (part < 0 || part >= compound->getNumChildShapes()) return normal;
+        t = t * compound->getChildTransform(part);
+        shape = compound->getChildShape(part);
+    }
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return normal;
+    const btVector3 he = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    const btVector3 local = t.invXform(point);
+    int axis = 0;
+    float best = -1;
+    for (int i = 0; i < 3; ++i) {
+        const float f = std::fabs(local[i]) / std::max(he[i], btScalar(1e-6));
+        if (f > best) best = f, axis = i;
+    }
+    btVector3 n(0, 0, 0);
+    n[axis] = local[axis] < 0 ? -1 : 1;
+    return t.getBasis() * n;
+}
+
 // Material combination for every new contact point; the child index names a compound's collider.
 bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                   const btCollisionObjectWrapper* w1, int, int index1);
@@ -305,7 +331,7 @@ public:
         if (!cb.hasHit()) return std::nullopt;
         RaycastHit hit;
         hit.point = fromBt(cb.m_hitPointWorld);
-        hit.normal = normalized(fromBt(cb.m_hitNormalWorld));
+        hit.normal = normalized(fromBt(refinedNormal(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld)));
         hit.distance = cb.m_closestHitFraction * length;
         ColliderRecord* c = colliderOf(cb.m_collisionObject, cb.part);
         if (!c) return hit;
@@ -325,7 +351,7 @@ public:
         m_world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
         if (!cb.hasHit()) return false;
         out.point = fromBt(cb.m_hitPointWorld);
-        out.normal = normalized(fromBt(cb.m_hitNormalWorld));
+        out.normal = normalized(fromBt(refinedNormal(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld)));
         out.distance = cb.m_closestHitFraction * length;
         ColliderRecord* c = colliderOf(cb.m_collisionObject, cb.part);
         out.collider = c ? c->collider : nullptr;
@@ -379,7 +405,11 @@ private:
     };
 
     struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-        RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+        RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
+            // The default sub-simplex cast misses by centimetres on a large box (a 200 m ground
+            // slab), which a suspension reads as bumps; the GJK cast is exact to float precision.
+            m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        }
         uint32_t layerMask = kAllLayers;
         bool hitTriggers = false;
         const btCollisionObject* ignore = nullptr;

@@ -40,6 +40,17 @@ TEST_F(RaycastTest, HitsTheNearestSurfaceWithPointNormalDistanceAndCollider) {
     EXPECT_FALSE(side->rigidbody);
 }
 
+TEST_F(RaycastTest, DistanceToALargeBoxIsExactEverywhereOnIt) {
+    ground(); // 200 m across: approximate convex casts are off by centimetres here
+    for (float x = -90; x <= 90; x += 7.3f) {
+        SCOPED_TRACE(x);
+        auto hit = Physics::raycast({x, 0.57f, x * 0.5f}, {0, -1, 0}, 2);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, 0.57f, 1e-4f);
+        expectNear(hit->normal, {0, 1, 0}, 1e-6f);
+    }
+}
+
 TEST_F(RaycastTest, MaxDistanceLayersAndTriggersLimitWhatIsHit) {
     SceneObject& g = ground();
     SceneObject& zone = SceneObject::create("Zone");

@@ -1,5 +1,6 @@
 #include "physics_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace physicstest {
@@ -55,7 +56,18 @@ TEST_F(WheelColliderTest, FullThrottleOnFlatGroundPasses30KmhInFiveSeconds) {
     TestCar c = car();
     seconds(1); // settle
     for (int i : {2, 3}) c.wheels[i]->motorTorque = 800;
-    seconds(5);
+    // The suspension rides smoothly under way: a wheel that bounced would show in its load.
+    float lowest = 1e9f, highest = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+        frames(1);
+        if (frame < 60) continue;
+        const auto hit = c.wheels[2]->getGroundHit();
+        ASSERT_TRUE(hit) << "rear wheel left the ground at frame " << frame;
+        lowest = std::min(lowest, hit->force);
+        highest = std::max(highest, hit->force);
+    }
+    EXPECT_GT(lowest, 0.8f * 1200 * 9.81f / 4);
+    EXPECT_LT(highest, 1.4f * 1200 * 9.81f / 4);
     const float kmh = length(c.body->velocity) * 3.6f;
     EXPECT_GT(kmh, 30.0f);
     // Driven straight ahead: along +z, no yaw, wheels rolling with the car.
