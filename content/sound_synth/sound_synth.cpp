@@ -1,0 +1,126 @@
+#include "content/sound_synth/sound_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace content::synth {
+
+namespace {
+
+constexpr double kTau = 2 * std::numbers::pi;
+
+size_t frames(double seconds) { return static_cast<size_t>(seconds * kRate); }
+
+// xorshift32: the same noise everywhere, unlike std::rand or the standard distributions.
+struct Noise {
+    uint32_t state;
+    float next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state) / 2147483648.0f - 1.0f;
+    }
+};
+
+// Attack in seconds, then exponential decay with the given time constant.
+double envelope(double t, double attack, double decay) {
+    if (t < 0) return 0;
+    if (t < attack) return t / attack;
+    return std::exp(-(t - attack) / decay);
+}
+
+// A bell-like note: a sine with a quieter inharmonic partial that dies faster.
+void addBell(std::vector<float>& out, double start, double hz, double gain, double decay) {
+    for (size_t i = frames(start); i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate - start;
+        const double body = std::sin(kTau * hz * t) * envelope(t, 0.004, decay);
+        const double shimmer = 0.35 * std::sin(kTau * hz * 2.76 * t) * envelope(t, 0.002, decay * 0.4);
+        out[i] += static_cast<float>(gain * (body + shimmer));
+    }
+}
+
+// A buzzy tone: the first odd harmonics of a square wave, so it stays free of aliasing.
+void addBuzz(std::vector<float>& out, double start, double length, double hz, double gain) {
+    const size_t end = std::min(out.size(), frames(start + length));
+    for (size_t i = frames(start); i < end; ++i) {
+        const double t = static_cast<double>(i) / kRate - start;
+        double v = 0;
+        for (int k = 1; k <= 9; k += 2) v += std::sin(kTau * hz * k * t) / k;
+        // Quick fade at both ends: no click where the tone starts or stops.
+        const double edge = std::min({1.0, t / 0.01, (length - t) / 0.03});
+        out[i] += static_cast<float>(gain * v * edge);
+    }
+}
+
+// A filtered noise burst: the metal click of a ratchet or a coin.
+void addClick(std::vector<float>& out, Noise& noise, double start, double gain, double decay, double brightness) {
+    float low = 0;
+    for (size_t i = frames(start); i < std::min(out.size(), frames(start + decay * 8)); ++i) {
+        const double t = static_cast<double>(i) / kRate - start;
+        const float n = noise.next();
+        low += static_cast<float>(brightness) * (n - low); // one-pole low-pass
+        out[i] += static_cast<float>(gain * envelope(t, 0.0005, decay)) * low;
+    }
+}
+
+// Scales the sound so its loudest sample is `peak`, and fades the last 40 ms out: a bell still
+// ringing at the cut would click.
+std::vector<float> normalized(std::vector<float> s, float peak) {
+    const size_t fade = std::min(s.size(), frames(0.04));
+    for (size_t i = 0; i < fade; ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    float max = 0;
+    for (float v : s) max = std::max(max, std::abs(v));
+    if (max > 0)
+        for (float& v : s) v *= peak / max;
+    return s;
+}
+
+} // namespace
+
+std::vector<float> buttonSound() {
+    std::vector<float> s(frames(0.09));
+    Noise noise{0x1234567u};
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        // A pitch falling from 1800 to 900 Hz reads as a soft "tock": the phase integrates
+        // 900 + 900 * exp(-t / 0.01).
+        const double phase = kTau * (900 * t + 900 * 0.01 * (1 - std::exp(-t / 0.01)));
+        s[i] = static_cast<float>(std::sin(phase) * envelope(t, 0.001, 0.018));
+    }
+    addClick(s, noise, 0, 0.3, 0.003, 0.6);
+    return normalized(std::move(s), 0.6f);
+}
+
+std::vector<float> purchaseSound() {
+    std::vector<float> s(frames(0.6));
+    Noise noise{0xC0FFEEu};
+    addClick(s, noise, 0.0, 0.5, 0.006, 0.9); // the coin
+    addBell(s, 0.02, 1318.5, 0.5, 0.12);      // E6
+    addBell(s, 0.11, 1975.5, 0.5, 0.18);      // B6
+    return normalized(std::move(s), 0.8f);
+}
+
+std::vector<float> refusalSound() {
+    std::vector<float> s(frames(0.45));
+    addBuzz(s, 0.0, 0.16, 220.0, 0.5);
+    addBuzz(s, 0.2, 0.24, 174.6, 0.5);
+    return normalized(std::move(s), 0.7f);
+}
+
+std::vector<float> repairSound() {
+    std::vector<float> s(frames(0.9));
+    Noise noise{0xBADC0DEu};
+    for (int k = 0; k < 7; ++k) addClick(s, noise, 0.01 + k * 0.07, 0.8, 0.004, 0.5); // ratchet
+    addBell(s, 0.55, 880.0, 0.35, 0.1);
+    addBell(s, 0.63, 1318.5, 0.35, 0.15);
+    return normalized(std::move(s), 0.8f);
+}
+
+std::vector<Sound> allSounds() {
+    return {{"button", buttonSound()}, {"purchase", purchaseSound()}, {"refusal", refusalSound()},
+            {"repair", repairSound()}};
+}
+
+} // namespace content::synth

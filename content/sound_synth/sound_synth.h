@@ -1,0 +1,28 @@
+// content/sound_synth/sound_synth.h — the garage's interface sounds, made from oscillators and noise.
+//
+// Every sound is a pure function of nothing: the same samples on every machine and build (the
+// noise is our own seeded generator), so the generated files never change unless this code does.
+// Mono, kRate frames per second, peaks below 0.9.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace content::synth {
+
+constexpr int kRate = 44100;
+
+struct Sound {
+    std::string name; // file stem: "button" -> button.wav
+    std::vector<float> samples;
+};
+
+std::vector<float> buttonSound();   // a short soft click, ~0.09 s
+std::vector<float> purchaseSound(); // two bright bell notes and a coin clink, ~0.6 s
+std::vector<float> refusalSound();  // two falling buzzy tones, ~0.45 s
+std::vector<float> repairSound();   // a ratchet of wrench clicks, then a rising chime, ~0.9 s
+
+// All of them, in a fixed order.
+std::vector<Sound> allSounds();
+
+} // namespace content::synth

@@ -1,0 +1,69 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "content/sound_synth/sound_synth.h"
+#include "engine/audio/audio_clip.h"
+
+using namespace content::synth;
+
+namespace {
+
+float rms(const std::vector<float>& s, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+    return static_cast<float>(std::sqrt(sum / std::max<size_t>(1, to - from)));
+}
+
+TEST(SoundSynth, SoundsAreShortLoudEnoughAndEndQuietly) {
+    struct Case {
+        const char* name;
+        float minSeconds, maxSeconds;
+    };
+    const Case cases[] = {{"button", 0.05f, 0.15f}, {"purchase", 0.3f, 1.0f}, {"refusal", 0.3f, 0.8f}, {"repair", 0.5f, 1.2f}};
+    const std::vector<Sound> sounds = allSounds();
+    ASSERT_EQ(sounds.size(), std::size(cases));
+    for (size_t i = 0; i < sounds.size(); ++i) {
+        const Case& c = cases[i];
+        const std::vector<float>& s = sounds[i].samples;
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sounds[i].name, c.name);
+        const float seconds = static_cast<float>(s.size()) / kRate;
+        EXPECT_GE(seconds, c.minSeconds);
+        EXPECT_LE(seconds, c.maxSeconds);
+        float peak = 0;
+        for (float v : s) {
+            ASSERT_TRUE(std::isfinite(v));
+            peak = std::max(peak, std::abs(v));
+        }
+        EXPECT_GT(peak, 0.5f);
+        EXPECT_LT(peak, 0.9f) << "headroom: clips must not reach full scale";
+        // Cut off mid-wave, the last samples would click.
+        const size_t tail = kRate / 200;
+        EXPECT_LT(rms(s, s.size() - tail, s.size()), 0.02f);
+        EXPECT_LT(std::abs(s.front()), 0.05f);
+    }
+}
+
+TEST(SoundSynth, SameSamplesOnEveryRun) {
+    EXPECT_EQ(purchaseSound(), purchaseSound());
+    EXPECT_EQ(repairSound(), repairSound());
+}
+
+// The build wrote the files (target revline_sounds); they load as the synthesiser made them.
+TEST(SoundSynth, GeneratedFilesLoadAsClips) {
+    for (const Sound& sound : allSounds()) {
+        SCOPED_TRACE(sound.name);
+        auto clip = engine::loadAudioClip(std::filesystem::path(REVLINE_SOUND_DIR) / (sound.name + ".wav"));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(clip->channels(), 1);
+        EXPECT_EQ(clip->frequency(), kRate);
+        ASSERT_EQ(clip->samples().size(), sound.samples.size());
+        for (size_t i = 0; i < sound.samples.size(); ++i)
+            ASSERT_NEAR(clip->samples()[i], sound.samples[i], 2.0f / 32767) << "16-bit sample " << i;
+    }
+}
+
+} // namespace
