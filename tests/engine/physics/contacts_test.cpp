@@ -30,6 +30,39 @@ TEST_F(ContactsTest, TriggerReportsEnterOnceAndExitOnceToBothObjects) {
     EXPECT_NEAR(body.velocity.z, 3.0f, 1e-3f); // ... nor push
 }
 
+TEST_F(ContactsTest, KinematicBodiesAndCarriedTriggersReportToo) {
+    struct Case {
+        const char* name;
+        bool kinematic;   // the mover is kinematic, moved through its Transform
+        bool moverIsTrigger;
+    };
+    const Case cases[] = {{"kinematic body into a static trigger", true, false},
+                          {"trigger carried by a body past a static wall", false, true},
+                          {"trigger carried by a kinematic body into a static trigger", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::resetEngine();
+        SceneObject& zone = SceneObject::create("Zone");
+        zone.addComponent<BoxCollider>().isTrigger = !c.moverIsTrigger || c.kinematic;
+        auto& zoneProbe = zone.addComponent<ContactProbe>();
+        SceneObject& mover = SceneObject::create("Mover");
+        mover.transform().setPosition({0, 0, -2});
+        RigidBody& body = mover.addComponent<RigidBody>();
+        body.useGravity = false;
+        body.isKinematic = c.kinematic;
+        SceneObject& sensor = SceneObject::create("Sensor", &mover);
+        sensor.addComponent<SphereCollider>().isTrigger = c.moverIsTrigger;
+        frames(2);
+        for (int i = 0; i < 90; ++i) {
+            if (c.kinematic) mover.transform().translate({0, 0, 4.0f / 60}, Space::World);
+            else body.velocity = {0, 0, 4};
+            frames(1);
+        }
+        EXPECT_EQ(zoneProbe.enters, std::vector<std::string>{"Sensor"});
+        EXPECT_EQ(zoneProbe.exits, std::vector<std::string>{"Sensor"});
+    }
+}
+
 TEST_F(ContactsTest, TriggerOnAChildOfABodyReportsToTheBodyToo) {
     SceneObject& zone = SceneObject::create("Zone");
     zone.addComponent<BoxCollider>().size = {4, 4, 4};
