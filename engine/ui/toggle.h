@@ -31,7 +31,7 @@ class Toggle : public Component {
     }
 
 private:
-    bool m_isOn = true;
+    bool m_isOn = true; // a new toggle is on
 };
 
 } // namespace engine

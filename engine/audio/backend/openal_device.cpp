@@ -42,11 +42,13 @@ public:
     }
 
     ~OpenALDevice() override {
+        // The device replacing this one is already open and current: give its context back.
+        ALCcontext* current = alcGetCurrentContext();
         alcMakeContextCurrent(m_context);
         for (ALVoice& v : m_voices)
             if (v.source) alDeleteSources(1, &v.source);
         for (auto& [key, entry] : m_buffers) alDeleteBuffers(1, &entry.buffer);
-        alcMakeContextCurrent(nullptr);
+        alcMakeContextCurrent(current == m_context ? nullptr : current);
         alcDestroyContext(m_context);
         alcCloseDevice(m_device);
     }

@@ -36,13 +36,13 @@ struct WavSpec {
     uint16_t bits = 16;
     int blockAlign = -1;    // -1: consistent with channels and bits
     bool extensible = false;
-    Bytes before;           // chunks written between fmt and data
     bool withFmt = true;
     bool withData = true;
     int dataSizeExtra = 0;  // claims more data than there is
 };
 
-Bytes wav(const WavSpec& s, const Bytes& data) {
+// `before`: chunks written between fmt and data.
+Bytes wav(const WavSpec& s, const Bytes& data, const Bytes& before = {}) {
     Bytes b;
     putTag(b, "RIFF");
     put32(b, 0); // patched below
@@ -66,7 +66,7 @@ Bytes wav(const WavSpec& s, const Bytes& data) {
             b.insert(b.end(), guidTail, guidTail + 14);
         }
     }
-    b.insert(b.end(), s.before.begin(), s.before.end());
+    b.insert(b.end(), before.begin(), before.end());
     if (s.withData) {
         putTag(b, "data");
         put32(b, static_cast<uint32_t>(data.size() + s.dataSizeExtra));
@@ -132,12 +132,13 @@ TEST_F(AudioClipTest, WavSampleFormatsDecodeToTheSameFloats) {
 TEST_F(AudioClipTest, StereoFramesAndLength) {
     // 3 stereo frames and a stray half frame, after an odd-sized chunk with its pad byte.
     WavSpec spec{.channels = 2, .rate = 3, .bits = 16};
-    putTag(spec.before, "LIST");
-    put32(spec.before, 3);
-    spec.before.insert(spec.before.end(), {'a', 'b', 'c', 0});
+    Bytes list;
+    putTag(list, "LIST");
+    put32(list, 3);
+    list.insert(list.end(), {'a', 'b', 'c', 0});
     Bytes data;
     for (int i = 0; i < 7; ++i) put16(data, static_cast<uint16_t>(i * 4096));
-    auto clip = decodeAudioClip(wav(spec, data), "stereo");
+    auto clip = decodeAudioClip(wav(spec, data, list), "stereo");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->channels(), 2);
     EXPECT_EQ(clip->frameCount(), 3);
@@ -261,8 +262,11 @@ TEST_F(AudioClipTest, OggWithDamagedHeaderIsRefused) {
     Bytes cut = encodeOgg(sine(440, 1.0f, 44100), 1, 44100);
     cut.resize(cut.size() / 2);
     auto part = decodeAudioClip(cut, "cut");
-    if (part) EXPECT_LT(part->length(), 1.0f);
-    else EXPECT_EQ(takeLog().size(), 1u);
+    if (part) {
+        EXPECT_LT(part->length(), 1.0f);
+    } else {
+        EXPECT_EQ(takeLog().size(), 1u);
+    }
 #endif
 }
 

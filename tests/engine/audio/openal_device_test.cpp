@@ -116,6 +116,14 @@ TEST_F(OpenALTest, StereoClipPlaysAndShortClipsShareBuffers) {
     EXPECT_GT(peakOf(render(0.05f)), 0.3f);
 }
 
+// The new device opens while the old one is still there; closing the old must leave the new working.
+TEST_F(OpenALTest, ReplacingTheDeviceKeepsTheNewOneWorking) {
+    ASSERT_TRUE(audio::detail::openLoopbackDevice(kRate));
+    source->clip = sineClip(440, 1.0f, kRate, 0.8f);
+    source->play();
+    EXPECT_GT(peakOf(render(0.1f)), 0.7f);
+}
+
 // The default device under ALSOFT_DRIVERS=null (the test environment): OpenAL Soft's silent driver.
 TEST(AudioDevice, OpenALOpensOrFallsBackWithOneLine) {
     std::vector<std::string> lines;
@@ -125,8 +133,9 @@ TEST(AudioDevice, OpenALOpensOrFallsBackWithOneLine) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], HasSubstr("AUDIO: "));
     EXPECT_EQ(audio::currentBackend(), got);
-    if (const char* d = std::getenv("ALSOFT_DRIVERS"); d && std::string(d) == "null")
+    if (const char* d = std::getenv("ALSOFT_DRIVERS"); d && std::string(d) == "null") {
         EXPECT_EQ(got, audio::Backend::OpenAL);
+    }
     audio::closeDevice();
     EXPECT_EQ(audio::currentBackend(), audio::Backend::Null);
 }

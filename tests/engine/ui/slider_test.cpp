@@ -48,8 +48,11 @@ TEST_F(SliderTest, SetValueClampsRoundsAndFiresOnlyOnChange) {
         receiver->take();
         slider->setValue(c.set);
         EXPECT_FLOAT_EQ(slider->value(), c.expected);
-        if (c.fires) EXPECT_THAT(receiver->take(), ElementsAre("SetRed " + formatFloat(c.expected)));
-        else EXPECT_TRUE(receiver->take().empty());
+        if (c.fires) {
+            EXPECT_THAT(receiver->take(), ElementsAre("SetRed " + formatFloat(c.expected)));
+        } else {
+            EXPECT_TRUE(receiver->take().empty());
+        }
     }
 }
 
