@@ -1,0 +1,189 @@
+#include "content/driving/car_templates.h"
+
+#include <memory>
+#include <vector>
+
+#include "content/driving/car_assets.h"
+#include "driving/smart_car_controller.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/text3d.h"
+#include "tuning/performances_loader.h"
+#include "tuning/tuning_loader.h"
+
+namespace content {
+
+using engine::Color;
+using engine::SceneObject;
+using engine::Vector3;
+
+namespace {
+
+constexpr float kWheelRadius = 0.4f;
+constexpr float kWheelWidth = 0.28f;
+constexpr float kWheelDrop = 0.2f; // wheel mount below the body's origin
+
+std::shared_ptr<engine::Material> solid(Color color, float gloss = 0.5f, float metal = 0.0f) {
+    auto m = std::make_shared<engine::Material>();
+    m->setColor(color);
+    m->setFloat("_Glossiness", gloss);
+    m->setFloat("_Metallic", metal);
+    return m;
+}
+
+SceneObject& box(std::string name, SceneObject& parent, Vector3 position, Vector3 size,
+                 std::shared_ptr<engine::Material> material) {
+    static const std::shared_ptr<engine::Mesh> cube = engine::Mesh::cube();
+    SceneObject& o = SceneObject::create(std::move(name), &parent);
+    o.transform().setLocalPosition(position);
+    o.transform().setLocalScale(size);
+    o.addComponent<engine::MeshFilter>(cube);
+    o.addComponent<engine::MeshRenderer>(std::move(material));
+    return o;
+}
+
+// One category's part objects under a group; part i grows with i so each fitted part is visible.
+std::vector<engine::ObjectRef> parts(SceneObject& car, const char* group, int count, Vector3 at, Vector3 size,
+                                     Vector3 growth, const std::shared_ptr<engine::Material>& material,
+                                     bool stockIsEmpty) {
+    std::vector<engine::ObjectRef> list;
+    if (count <= 0) return list;
+    SceneObject& holder = SceneObject::create(group, &car);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = std::to_string(i);
+        if (i == 0 && stockIsEmpty) {
+            // The stock roof or spoiler is the bare body.
+            list.push_back(&SceneObject::create(name, &holder));
+            continue;
+        }
+        const float k = static_cast<float>(i);
+        SceneObject& part = box(name, holder, at + Vector3{0, growth.y * k * 0.5f, 0},
+                                size + growth * k, material);
+        list.push_back(&part);
+    }
+    return list;
+}
+
+struct WheelMount {
+    const char* name;
+    Vector3 at;
+};
+
+void buildCar(SceneObject& root, const DrivingCarDef& def) {
+    root.setTag("Player");
+    const Vector3 b = def.bodySize;
+
+    auto& body = root.addComponent<engine::RigidBody>();
+    body.mass = def.mass;
+    body.centerOfMass = {0, -0.3f, 0};
+    body.angularDrag = 0.1f;
+    body.collisionDetectionMode = engine::CollisionDetectionMode::Continuous;
+    auto& hull = root.addComponent<engine::BoxCollider>();
+    hull.size = b;
+    root.addComponent<engine::AudioSource>().volume = 0.6f;
+
+    auto& controller = root.addComponent<driving::SmartCarController>();
+    controller.maxMotorTorque = def.maxMotorTorque;
+    controller.maxSteeringAngle = def.maxSteeringAngle;
+    controller.EngineSound = engineLoopClip();
+
+    // ---- Body ----
+    const auto paint = solid(def.paint, 0.9f, 0.2f);
+    const auto trim = solid({0.08f, 0.08f, 0.09f, 1}, 0.4f);
+    const auto glass = solid({0.1f, 0.15f, 0.2f, 0.8f}, 0.95f);
+    box("Body", root, {0, 0, 0}, b, paint);
+    box("Cabin", root, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}, glass);
+
+    // ---- Body kit, in the garage's category order ----
+    auto& kit = root.addComponent<tuning::TuningLoader>();
+    kit.CarNumber = def.number;
+    const auto& n = def.partCounts;
+    kit.FrontBumpers = parts(root, "FrontBumpers", n[0], {0, -0.1f, b.z * 0.5f + 0.1f}, {b.x, 0.3f, 0.2f},
+                             {0, 0.04f, 0.08f}, trim, false);
+    kit.RearBumpers = parts(root, "RearBumpers", n[1], {0, -0.1f, -b.z * 0.5f - 0.1f}, {b.x, 0.3f, 0.2f},
+                            {0, 0.04f, 0.08f}, trim, false);
+    kit.SideSkirts = parts(root, "SideSkirts", n[2], {0, -b.y * 0.5f, 0}, {b.x + 0.1f, 0.1f, b.z * 0.6f},
+                           {0.06f, 0.03f, 0}, trim, false);
+    kit.Hoods = parts(root, "Hoods", n[3], {0, b.y * 0.5f + 0.02f, b.z * 0.3f}, {b.x * 0.7f, 0.04f, b.z * 0.3f},
+                      {0, 0.06f, 0}, paint, false);
+    kit.Roofs = parts(root, "Roofs", n[4], {0, b.y * 0.5f + 0.52f, -0.2f}, {b.x * 0.5f, 0.04f, b.z * 0.3f},
+                      {0, 0.05f, 0}, trim, true);
+    kit.spoilers = parts(root, "Spoilers", n[5], {0, b.y * 0.5f + 0.2f, -b.z * 0.5f + 0.15f},
+                         {b.x * 0.9f, 0.05f, 0.3f}, {0, 0.08f, 0.05f}, trim, true);
+
+    // ---- Wheels: collider, then the visual as child 0 holding one object per wheel design ----
+    const float x = b.x * 0.5f - 0.1f;
+    const float z = b.z * 0.5f - 0.75f;
+    const WheelMount mounts[4] = {{"WheelFL", {-x, -kWheelDrop, z}},
+                                  {"WheelFR", {x, -kWheelDrop, z}},
+                                  {"WheelRL", {-x, -kWheelDrop, -z}},
+                                  {"WheelRR", {x, -kWheelDrop, -z}}};
+    const auto tyre = wheelMesh(kWheelRadius, kWheelWidth);
+    const std::shared_ptr<engine::Material> rims[] = {solid({0.15f, 0.15f, 0.15f, 1}, 0.3f),
+                                                     solid({0.75f, 0.75f, 0.78f, 1}, 0.9f, 1.0f),
+                                                     solid({0.85f, 0.65f, 0.2f, 1}, 0.9f, 1.0f),
+                                                     solid({0.1f, 0.1f, 0.12f, 1}, 0.9f, 1.0f)};
+    engine::WheelCollider* wheels[4] = {};
+    std::vector<engine::ObjectRef>* designLists[4] = {&kit.WheelFL, &kit.WheelFR, &kit.WheelRL, &kit.WheelRR};
+    for (int w = 0; w < 4; ++w) {
+        SceneObject& mount = SceneObject::create(mounts[w].name, &root);
+        mount.transform().setLocalPosition(mounts[w].at);
+        auto& wheel = mount.addComponent<engine::WheelCollider>();
+        wheel.radius = kWheelRadius;
+        wheel.mass = 20;
+        wheels[w] = &wheel;
+        SceneObject& visual = SceneObject::create("Visual", &mount);
+        for (int d = 0; d < n[6]; ++d) {
+            SceneObject& design = SceneObject::create("Design" + std::to_string(d), &visual);
+            design.addComponent<engine::MeshFilter>(tyre);
+            design.addComponent<engine::MeshRenderer>(rims[d % 4]);
+            designLists[w]->push_back(&design);
+        }
+    }
+    controller.axleInfos.push_back({wheels[0], wheels[1], false, true});
+    controller.axleInfos.push_back({wheels[2], wheels[3], true, false});
+
+    // ---- Brake lamps and plate ----
+    const auto lampGlass = solid({0.6f, 0.02f, 0.02f, 1}, 0.8f);
+    lampGlass->setColor("_EmissionColor", {0.4f, 0, 0, 1});
+    for (float side : {-1.0f, 1.0f}) {
+        SceneObject& lamp = box(side < 0 ? "BrakeLampL" : "BrakeLampR", root,
+                                {side * (b.x * 0.5f - 0.25f), 0.1f, -b.z * 0.5f - 0.01f}, {0.3f, 0.12f, 0.04f},
+                                lampGlass);
+        // The light sits on a child so the lamp's flat scale does not squash its range.
+        SceneObject& glow = SceneObject::create("Light", &lamp);
+        glow.transform().setLocalScale({1 / 0.3f, 1 / 0.12f, 1 / 0.04f});
+        auto& light = glow.addComponent<engine::Light>();
+        light.type = engine::LightType::Point;
+        light.color = {1, 0.05f, 0.05f, 1};
+        light.range = 3;
+        light.intensity = 0;
+        controller.BrakeLights.push_back(&light);
+    }
+    SceneObject& plate = SceneObject::create("Plate", &root);
+    plate.transform().setLocalPosition({0, -0.05f, -b.z * 0.5f - 0.22f});
+    auto& text = plate.addComponent<engine::Text3D>();
+    text.text = def.plateText;
+    text.color = Color::black();
+    text.characterSize = 0.12f;
+    kit.PlateText = &text;
+
+    auto& performance = root.addComponent<tuning::PerformancesLoader>();
+    performance.CarNumber = def.number;
+    performance.controller = &controller;
+}
+
+} // namespace
+
+std::string carTemplateName(int number) { return "Car" + std::to_string(number); }
+
+void registerCarTemplate(const DrivingCarDef& def) {
+    engine::registerTemplate(carTemplateName(def.number), [def](SceneObject& root) { buildCar(root, def); });
+}
+
+} // namespace content

@@ -1,0 +1,44 @@
+// content/driving/car_templates.h — the drivable car of each catalogue car, as a named template.
+//
+// Each template is what the spawner of a driving scene instantiates for "CarSelected":
+//
+//   Car<n>  tag "Player": RigidBody, BoxCollider, AudioSource (engine loop), SmartCarController,
+//           TuningLoader and PerformancesLoader with car number n and the car's name
+//     Body, Cabin                    painted boxes
+//     FrontBumpers/0..  RearBumpers/0..  SideSkirts/0..  Hoods/0..  Roofs/0..  Spoilers/0..
+//                                    one object per body-kit part, in the garage's list order
+//     WheelFL WheelFR WheelRL WheelRR  WheelCollider; child 0 "Visual" follows the wheel's pose and
+//                                    holds one wheel design per entry of the garage's wheel list
+//     BrakeLampL, BrakeLampR          red point lights, dark until the player brakes
+//     Plate                          Text3D with the plate text
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace content {
+
+// What distinguishes one driving car from another. Part counts follow the garage's body-kit lists
+// (front bumper, rear bumper, side skirt, hood, roof, spoiler, wheels); a count of 0 builds no
+// objects for that category and the loader skips it.
+struct DrivingCarDef {
+    int number = 0;                // car index in the garage's order
+    std::string name = "Car";      // the car's name in the garage lists
+    engine::Color paint{0.8f, 0.1f, 0.1f, 1};
+    engine::Vector3 bodySize{1.8f, 0.6f, 4.2f}; // metres
+    float mass = 1200;             // kilograms
+    float maxMotorTorque = 900;    // newton metres per rear wheel at full throttle
+    float maxSteeringAngle = 30;   // degrees
+    std::array<int, 7> partCounts{3, 3, 3, 3, 3, 3, 3};
+    std::string plateText = "ZUK"; // as built; the loader replaces it with the saved text
+};
+
+// "Car0", "Car1", ...
+std::string carTemplateName(int number);
+
+// Registers the template carTemplateName(def.number); it is built on first use.
+void registerCarTemplate(const DrivingCarDef& def);
+
+} // namespace content

@@ -1,0 +1,32 @@
+#include "content/driving/drive_button.h"
+
+#include "engine/input/input.h"
+#include "engine/ui/ui.h"
+
+namespace content {
+
+void DriveButton::Drive() { engine::Scenes::load(SceneName); }
+
+void DriveButton::onFrame() {
+    if (engine::Input::getKeyDown(DriveKey)) Drive();
+}
+
+void DriveButton::fields(engine::FieldVisitor& v) {
+    v("SceneName", SceneName);
+    v("DriveKey", DriveKey);
+}
+
+void DriveButton::operations(engine::OperationVisitor& o) { o("Drive", &DriveButton::Drive); }
+
+engine::SceneObject& addDriveButton(engine::SceneObject& canvas) {
+    engine::SceneObject& drive = engine::SceneObject::create("Drive", &canvas);
+    drive.addComponent<engine::UIRect>().place({1, 1}, {200, 60}, {-130, -50});
+    auto& driver = drive.addComponent<DriveButton>();
+    drive.addComponent<engine::Button>().onClick.push_back(engine::bind(driver, "Drive"));
+    engine::SceneObject& label = engine::SceneObject::create("Text", &drive);
+    label.addComponent<engine::UIRect>().stretch();
+    label.addComponent<engine::Text>().text = "Drive";
+    return drive;
+}
+
+} // namespace content

@@ -1,0 +1,32 @@
+// content/driving/drive_button.h — from the garage straight onto the first track.
+//
+// Until the track panel exists, the garage reaches the driving scene through this: the player
+// selects a car (the garage writes "CarSelected"), then presses DriveKey or the "Drive" button,
+// and SceneName replaces the garage at the end of the frame. The spawner there reads the car.
+#pragma once
+
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/input/key_code.h"
+
+namespace content {
+
+class DriveButton final : public engine::Component {
+    ENGINE_COMPONENT(DriveButton)
+
+    std::string SceneName = "TestTrack";
+    engine::KeyCode DriveKey = engine::KeyCode::T; // T for track: free in the garage and its console codes
+
+    void Drive();
+
+    void onFrame() override;
+    void fields(engine::FieldVisitor& v) override;
+    void operations(engine::OperationVisitor& o) override;
+};
+
+// Adds a DriveButton and a "Drive" button bound to it under `canvas` (a UI object below a Canvas),
+// placed at the bottom right. Returns the button's object. For the garage scene's builder.
+engine::SceneObject& addDriveButton(engine::SceneObject& canvas);
+
+} // namespace content

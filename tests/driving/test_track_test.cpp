@@ -1,0 +1,126 @@
+// The first track as the player meets it: the spawned car drives, steers, reverses and can pause.
+#include "content/driving/register_driving_content.h"
+#include "content/driving/test_track.h"
+#include "driving/smart_car_controller.h"
+#include "driving_fixture.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/wheel_collider.h"
+#include "garage/car_spawner.h"
+#include "garage/save_keys.h"
+#include "tuning/tuning_loader.h"
+
+namespace {
+
+using drivingtest::DrivingTest;
+using engine::ScriptedInput;
+using engine::SceneObject;
+using engine::Vector3;
+
+class TestTrackTest : public DrivingTest {
+protected:
+    void SetUp() override {
+        DrivingTest::SetUp();
+        engine::physics::installFrameHooks();
+        content::registerDrivingContent();
+    }
+    void start() {
+        ASSERT_TRUE(engine::Scenes::loadNow(content::kTestTrackScene));
+        frames(1);
+        car = engine::findWithTag("Player");
+        ASSERT_NE(car, nullptr);
+        controller = car->getComponent<driving::SmartCarController>();
+        ASSERT_NE(controller, nullptr);
+    }
+    static void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
+
+    SceneObject* car = nullptr;
+    driving::SmartCarController* controller = nullptr;
+};
+
+TEST_F(TestTrackTest, TheSelectedCarSpawnsAtTheSpawnerWithItsSavedKit) {
+    engine::saveStore().writeInt(garage::keys::kCarSelected, 1);
+    engine::saveStore().writeInt(garage::keys::partSelected(1, garage::keys::BodyKit::Hood), 2);
+    engine::saveStore().writeString(garage::keys::plateText(1), "RVL 1");
+    start();
+    EXPECT_EQ(engine::findAllWithTag("Player").size(), 1u);
+    auto* kit = car->getComponent<tuning::TuningLoader>();
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->CarNumber, 1);
+    EXPECT_TRUE(kit->Hoods.at(2)->active());
+    EXPECT_FALSE(kit->Hoods.at(0)->active());
+    EXPECT_EQ(kit->PlateText->text, "RVL 1");
+    // The copy's references point into the copy, not into the template.
+    for (const driving::AxleInfo& axle : controller->axleInfos) {
+        ASSERT_TRUE(axle.leftWheel);
+        EXPECT_TRUE(axle.leftWheel->transform().isChildOf(car->transform()));
+    }
+    const SceneObject* spawner = engine::findObject("Spawner");
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(car->transform().position(), spawner->transform().position());
+}
+
+TEST_F(TestTrackTest, SettlesThenDrivesSteersAndReverses) {
+    start();
+    seconds(1.5f);
+    EXPECT_EQ(controller->Speed, 0) << "the car settles on its suspension at rest";
+    for (auto* wheel : car->getComponentsInChildren<engine::WheelCollider>()) EXPECT_TRUE(wheel->isGrounded());
+
+    const Vector3 startPos = car->transform().position();
+    ScriptedInput::axis("Vertical", 1);
+    seconds(5);
+    EXPECT_GT(controller->Speed, 30);
+    EXPECT_FALSE(controller->isReversed);
+    EXPECT_GT(car->transform().position().z, startPos.z + 20);
+    EXPECT_NEAR(car->transform().position().x, startPos.x, 1.0f) << "straight ahead without steering";
+
+    ScriptedInput::axis("Horizontal", 1);
+    seconds(1.5f);
+    EXPECT_GT(car->transform().position().x, startPos.x + 1.0f) << "steering right turns towards +x";
+    ScriptedInput::axis("Horizontal", 0);
+
+    ScriptedInput::axis("Vertical", -1);
+    seconds(9);
+    EXPECT_TRUE(controller->isReversed);
+    EXPECT_GT(controller->Speed, 5);
+    for (auto& lamp : controller->BrakeLights) EXPECT_EQ(lamp->intensity, driving::kBrakeLampOn);
+}
+
+TEST_F(TestTrackTest, EscapeTogglesThePausePanelWhileTheCarKeepsMoving) {
+    start();
+    auto* spawner = engine::findObjectOfType<garage::CarSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    SceneObject* panel = engine::findObject("PauseCanvas/PausePanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->activeInHierarchy());
+
+    ScriptedInput::axis("Vertical", 1);
+    seconds(2);
+    ScriptedInput::pressKey("Escape");
+    frames(2);
+    EXPECT_TRUE(spawner->IsGamePaused);
+    EXPECT_TRUE(panel->activeInHierarchy());
+    const float zPaused = car->transform().position().z;
+    const float speedPaused = controller->Speed;
+    seconds(2);
+    EXPECT_GT(car->transform().position().z, zPaused + 5) << "pausing does not stop the car";
+    EXPECT_GT(controller->Speed, speedPaused) << "and it still accelerates";
+
+    ScriptedInput::pressKey("Escape");
+    frames(2);
+    EXPECT_FALSE(spawner->IsGamePaused);
+    EXPECT_FALSE(panel->activeInHierarchy());
+}
+
+TEST_F(TestTrackTest, ThePanelsGarageButtonLeavesForTheGarage) {
+    engine::SceneRegistry::add(std::string(content::kGarageScene), [] { SceneObject::create("Garage"); });
+    start();
+    ScriptedInput::pressKey("Escape");
+    frames(2);
+    SceneObject* garageButton = engine::findObject("PauseCanvas/PausePanel/Garage");
+    ASSERT_NE(garageButton, nullptr);
+    EXPECT_TRUE(garageButton->getComponent("Button")->invoke("press"));
+    frames(1);
+    EXPECT_EQ(engine::Scenes::activeName(), content::kGarageScene);
+}
+
+} // namespace
