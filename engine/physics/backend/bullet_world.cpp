@@ -147,6 +147,32 @@ float dampingFor(float drag, float h) {
 
 bool sameVector(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
+// Records in the order their components were enabled: Bullet's solver visits objects in the
+// order they were added, so keeping that order keeps a headless run the same from run to run.
+template <class Key, class Record>
+class Records {
+public:
+    using Item = std::pair<const Key*, std::unique_ptr<Record>>;
+    auto begin() { return m_items.begin(); }
+    auto end() { return m_items.end(); }
+    Record* find(const Key* key) const {
+        auto it = m_index.find(key);
+        return it == m_index.end() ? nullptr : it->second;
+    }
+    void add(const Key* key, std::unique_ptr<Record> record) {
+        m_index[key] = record.get();
+        m_items.emplace_back(key, std::move(record));
+    }
+    void erase(const Key* key) {
+        m_index.erase(key);
+        std::erase_if(m_items, [&](const Item& i) { return i.first == key; });
+    }
+
+private:
+    std::vector<Item> m_items;
+    std::unordered_map<const Key*, Record*> m_index;
+};
+
 struct PairKey {
     ObjectId a, b; // a < b
     bool trigger = false;
@@ -214,14 +240,14 @@ public:
         auto r = std::make_unique<BodyRecord>();
         r->body = &b;
         r->id = b.id();
-        m_bodies.emplace(&b, std::move(r));
+        m_bodies.add(&b, std::move(r));
         m_ownershipDirty = true;
     }
 
     void removeBody(RigidBody& b) {
-        auto it = m_bodies.find(&b);
-        if (it == m_bodies.end()) return;
-        BodyRecord& r = *it->second;
+        BodyRecord* found = m_bodies.find(&b);
+        if (!found) return;
+        BodyRecord& r = *found;
         for (ColliderRecord* c : r.children) {
             c->owner = nullptr;
             c->childIndex = -1;
@@ -233,7 +259,7 @@ public:
             c->built = false;
         }
         removeBodyFromWorld(r);
-        m_bodies.erase(it);
+        m_bodies.erase(&b);
         m_ownershipDirty = true;
         m_wheelsDirty = true;
     }
@@ -246,17 +272,17 @@ public:
         else if (dynamic_cast<SphereCollider*>(&c)) r->kind = ShapeKind::Sphere;
         else if (dynamic_cast<CapsuleCollider*>(&c)) r->kind = ShapeKind::Capsule;
         else r->kind = ShapeKind::Mesh;
-        m_colliders.emplace(&c, std::move(r));
+        m_colliders.add(&c, std::move(r));
         m_ownershipDirty = true;
     }
 
     void removeCollider(Collider& c) {
-        auto it = m_colliders.find(&c);
-        if (it == m_colliders.end()) return;
-        detachCollider(*it->second);
-        const ObjectId id = it->second->id;
+        ColliderRecord* r = m_colliders.find(&c);
+        if (!r) return;
+        detachCollider(*r);
+        const ObjectId id = r->id;
         std::erase_if(m_pairs, [&](const PairKey& p) { return p.a == id || p.b == id; });
-        m_colliders.erase(it);
+        m_colliders.erase(&c);
     }
 
     void addWheel(WheelCollider& w) {
@@ -442,8 +468,7 @@ private:
     BodyRecord* bodyRecordFor(const Collider& c) const {
         for (const SceneObject* o = &c.object(); o; o = o->parent())
             for (RigidBody* b : o->getComponents<RigidBody>()) {
-                auto it = m_bodies.find(b);
-                if (it != m_bodies.end()) return it->second.get();
+                if (BodyRecord* r = m_bodies.find(b)) return r;
             }
         return nullptr;
     }
@@ -471,11 +496,7 @@ private:
                 BodyRecord* owner = nullptr;
                 for (const SceneObject* o = &w->object(); o && !owner; o = o->parent())
                     for (RigidBody* b : o->getComponents<RigidBody>()) {
-                        auto it = m_bodies.find(b);
-                        if (it != m_bodies.end()) {
-                            owner = it->second.get();
-                            break;
-                        }
+                        if ((owner = m_bodies.find(b))) break;
                     }
                 if (owner) owner->wheels.push_back(w);
                 else logWarning("PHYSICS: WheelCollider on " + w->object().name() + " has no RigidBody above it; it does nothing");
@@ -1118,8 +1139,8 @@ private:
     uint32_t m_layerMask[kLayerCount];
     float m_lastStep = 0;
 
-    std::unordered_map<const RigidBody*, std::unique_ptr<BodyRecord>> m_bodies;
-    std::unordered_map<const Collider*, std::unique_ptr<ColliderRecord>> m_colliders;
+    Records<RigidBody, BodyRecord> m_bodies;
+    Records<Collider, ColliderRecord> m_colliders;
     std::vector<WheelCollider*> m_wheels;
     bool m_ownershipDirty = false;
     bool m_wheelsDirty = false;
