@@ -89,13 +89,13 @@ Vector3 RigidBody::getPointVelocity(Vector3 worldPoint) const {
     return velocity + cross(angularVelocity * kDeg2Rad, worldPoint - worldCenterOfMass());
 }
 
-bool RigidBody::isSleeping() const { return sleeping; }
+bool RigidBody::isSleeping() const { return m_sleeping; }
 
 void RigidBody::sleep() { m_sleepRequest = SleepRequest::Sleep; }
 
 void RigidBody::wakeUp() {
     m_sleepRequest = SleepRequest::Wake;
-    sleeping = false;
+    m_sleeping = false;
 }
 
 } // namespace engine

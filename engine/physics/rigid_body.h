@@ -19,6 +19,10 @@
 
 namespace engine {
 
+namespace physics::detail {
+struct BodyAccess;
+}
+
 enum class ForceMode {
     Force,          // newtons, spread over the step
     Acceleration,   // metres per second squared, whatever the mass
@@ -86,23 +90,20 @@ class RigidBody final : public Component {
     void onEnable() override;
     void onDisable() override;
 
-    // ---- For the physics world ----
+private:
+    friend struct physics::detail::BodyAccess;
     struct PendingForces {
-        Vector3 force, acceleration, impulse, velocityChange;             // linear, world
+        Vector3 force, acceleration, impulse, velocityChange;                       // linear, world
         Vector3 torque, angularAcceleration, angularImpulse, angularVelocityChange; // angular, world
         bool any = false;
     };
-    PendingForces& pendingForces() { return m_pending; }
     enum class SleepRequest : uint8_t { None, Sleep, Wake };
-    SleepRequest& sleepRequest() { return m_sleepRequest; }
-    // What the world last wrote, to tell game code's changes from its own.
-    Vector3 syncedVelocity;
-    Vector3 syncedAngularVelocity;
-    bool sleeping = false;
-
-private:
     PendingForces m_pending;
     SleepRequest m_sleepRequest = SleepRequest::None;
+    // What the world last wrote, to tell game code's changes from its own.
+    Vector3 m_syncedVelocity;
+    Vector3 m_syncedAngularVelocity;
+    bool m_sleeping = false;
 };
 
 } // namespace engine

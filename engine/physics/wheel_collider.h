@@ -69,10 +69,6 @@ class WheelCollider final : public Component {
     void onEnable() override;
     void onDisable() override;
 
-    // ---- For the physics world ----
-    struct State; // the step's working values, see wheel_collider.cpp
-    float& angularVelocityRadians() { return m_angularVelocity; }
-
 private:
     friend struct WheelSolver;
     float m_angularVelocity = 0; // radians per second, positive rolling forward

@@ -49,6 +49,7 @@ struct BodyProxy {
 
 namespace {
 
+using detail::BodyAccess;
 using detail::BodyProxy;
 using detail::BodyRecord;
 
@@ -723,8 +724,8 @@ private:
             r.rb->setInterpolationWorldTransform(r.rb->getWorldTransform());
             r.rb->setLinearVelocity(toBt(b.velocity));
             r.rb->setAngularVelocity(toBt(b.angularVelocity * kDeg2Rad));
-            b.syncedVelocity = b.velocity;
-            b.syncedAngularVelocity = b.angularVelocity;
+            BodyAccess::syncedVelocity(b) = b.velocity;
+            BodyAccess::syncedAngularVelocity(b) = b.angularVelocity;
             r.mass = -1; // everything below is set on the first read
             r.constraints = -1;
             r.drag = r.angularDrag = -1;
@@ -844,15 +845,15 @@ private:
             }
             // Velocities and forces.
             if (!r.kinematic) {
-                if (!sameVector(body.velocity, body.syncedVelocity)) {
+                if (!sameVector(body.velocity, BodyAccess::syncedVelocity(body))) {
                     rb.setLinearVelocity(toBt(body.velocity));
                     wake = true;
                 }
-                if (!sameVector(body.angularVelocity, body.syncedAngularVelocity)) {
+                if (!sameVector(body.angularVelocity, BodyAccess::syncedAngularVelocity(body))) {
                     rb.setAngularVelocity(toBt(body.angularVelocity * kDeg2Rad));
                     wake = true;
                 }
-                RigidBody::PendingForces& f = body.pendingForces();
+                BodyAccess::PendingForces& f = BodyAccess::pendingForces(body);
                 if (f.any) {
                     const float mass = 1.0f / std::max(1e-9f, rb.getInvMass());
                     rb.applyCentralImpulse(toBt((f.force + f.acceleration * mass) * h + f.impulse + f.velocityChange * mass));
@@ -864,9 +865,9 @@ private:
                     wake = true;
                 }
             }
-            body.pendingForces() = {};
-            switch (body.sleepRequest()) {
-            case RigidBody::SleepRequest::Sleep:
+            BodyAccess::pendingForces(body) = {};
+            switch (BodyAccess::sleepRequest(body)) {
+            case BodyAccess::SleepRequest::Sleep:
                 if (r.wheels.empty() && !r.kinematic) {
                     rb.setLinearVelocity(btVector3(0, 0, 0));
                     rb.setAngularVelocity(btVector3(0, 0, 0));
@@ -874,10 +875,10 @@ private:
                     wake = false;
                 }
                 break;
-            case RigidBody::SleepRequest::Wake: wake = true; break;
-            case RigidBody::SleepRequest::None: break;
+            case BodyAccess::SleepRequest::Wake: wake = true; break;
+            case BodyAccess::SleepRequest::None: break;
             }
-            body.sleepRequest() = RigidBody::SleepRequest::None;
+            BodyAccess::sleepRequest(body) = BodyAccess::SleepRequest::None;
             if (wake) rb.activate(true);
             r.preStepVelocity = fromBt(rb.getLinearVelocity());
         }
@@ -940,7 +941,7 @@ private:
             if (!r.rb) continue;
             RigidBody& body = *r.body;
             const btRigidBody& rb = *r.rb;
-            body.sleeping = !rb.isActive();
+            BodyAccess::sleeping(body) = !rb.isActive();
             if (!r.kinematic && rb.isActive()) {
                 const btTransform& w = rb.getWorldTransform();
                 const Quaternion q = normalized(fromBt(w.getRotation()));
@@ -953,8 +954,8 @@ private:
             }
             body.velocity = fromBt(rb.getLinearVelocity());
             body.angularVelocity = fromBt(rb.getAngularVelocity()) * kRad2Deg;
-            body.syncedVelocity = body.velocity;
-            body.syncedAngularVelocity = body.angularVelocity;
+            BodyAccess::syncedVelocity(body) = body.velocity;
+            BodyAccess::syncedAngularVelocity(body) = body.angularVelocity;
         }
     }
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "engine/core/math.h"
+#include "engine/physics/rigid_body.h"
 
 namespace engine {
 class Collider;
@@ -22,6 +23,18 @@ void addCollider(Collider& collider);
 void removeCollider(Collider& collider);
 void addWheel(WheelCollider& wheel);
 void removeWheel(WheelCollider& wheel);
+
+// The world's side of a RigidBody: what game code asked for since the last step, and what the
+// world last wrote.
+struct BodyAccess {
+    using PendingForces = RigidBody::PendingForces;
+    using SleepRequest = RigidBody::SleepRequest;
+    static PendingForces& pendingForces(RigidBody& b) { return b.m_pending; }
+    static SleepRequest& sleepRequest(RigidBody& b) { return b.m_sleepRequest; }
+    static Vector3& syncedVelocity(RigidBody& b) { return b.m_syncedVelocity; }
+    static Vector3& syncedAngularVelocity(RigidBody& b) { return b.m_syncedAngularVelocity; }
+    static bool& sleeping(RigidBody& b) { return b.m_sleeping; }
+};
 
 // A body as the tyre model sees it; opaque outside the backend.
 struct BodyProxy;
