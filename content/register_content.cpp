@@ -1,7 +1,9 @@
 #include "content/register_content.h"
 
+#include "content/tuning_scene.h"
+
 namespace content {
 
-void registerContent() {}
+void registerContent() { registerTuningScene(); }
 
 } // namespace content

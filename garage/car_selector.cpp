@@ -188,6 +188,7 @@ void CarSelector::handOverTo(engine::Ref<engine::Component>& shop, const char* s
 }
 
 void CarSelector::handOver() {
+    if (car.empty()) return; // no car to hand over
     if (LatencyTime != 0) {
         // A page step during a running hand-over starts another one; the earlier one finishes its
         // steps, each with the index browsed at that moment.
@@ -202,17 +203,22 @@ void CarSelector::handOver() {
 }
 
 engine::Routine CarSelector::StagedHandOver() {
-    co_await engine::seconds(LatencyTime);
+    // Each step waits for its own mark after the page step (0.5, 1.0, 1.5 s ...), so a step resumed a
+    // frame late does not push the later ones back as well.
+    const float start = engine::Time::time();
+    int step = 0;
+    auto nextMark = [&] { return engine::seconds(start + LatencyTime * static_cast<float>(++step) - engine::Time::time()); };
+    co_await nextMark();
     handOverTo(DetailsScript, "DetailsScript");
-    co_await engine::seconds(LatencyTime);
+    co_await nextMark();
     handOverTo(ColorScript, "ColorScript");
-    co_await engine::seconds(LatencyTime);
+    co_await nextMark();
     handOverTo(BodyScript, "BodyScript");
-    co_await engine::seconds(LatencyTime);
+    co_await nextMark();
     handOverTo(PerformanceScript, "PerformanceScript");
     // The livery painter paints on the shown car too; left out, it would keep painting the previous
     // car whenever the hand-over is staged.
-    co_await engine::seconds(LatencyTime);
+    co_await nextMark();
     handOverTo(DecalsSystemScript, "DecalsSystemScript");
 }
 
