@@ -1,0 +1,40 @@
+# Runs revline headless on a console script and checks each printed line against the expected one:
+# an exact value, or "range LO HI" for a number within LO..HI (game physics, not arithmetic).
+#   cmake -DREVLINE=... -DSCRIPT=... -DEXPECTED=... -DDATA_DIR=... -DSCENE=... -P run_drive_script.cmake
+file(REMOVE_RECURSE "${DATA_DIR}")
+execute_process(
+    COMMAND "${REVLINE}" --headless --seed 1 --data-dir "${DATA_DIR}" --scene "${SCENE}" --script "${SCRIPT}"
+    OUTPUT_VARIABLE out
+    ERROR_VARIABLE err
+    RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+    message(FATAL_ERROR "revline exited with ${code}\n--- stderr\n${err}\n--- stdout\n${out}")
+endif()
+file(STRINGS "${EXPECTED}" expected)
+string(REGEX REPLACE "\n$" "" out_trimmed "${out}")
+string(REPLACE ";" "\\;" out_trimmed "${out_trimmed}")
+string(REPLACE "\n" ";" got "${out_trimmed}")
+list(LENGTH expected expected_count)
+list(LENGTH got got_count)
+if(NOT expected_count EQUAL got_count)
+    message(FATAL_ERROR "expected ${expected_count} lines, got ${got_count}\n--- got\n${out}\n--- stderr\n${err}")
+endif()
+set(failures "")
+math(EXPR last "${expected_count} - 1")
+foreach(i RANGE ${last})
+    list(GET expected ${i} want)
+    list(GET got ${i} have)
+    math(EXPR line "${i} + 1")
+    if(want MATCHES "^range ([-0-9.eE+]+) ([-0-9.eE+]+)$")
+        set(lo "${CMAKE_MATCH_1}")
+        set(hi "${CMAKE_MATCH_2}")
+        if(NOT have MATCHES "^[-0-9.eE+]+$" OR have LESS lo OR have GREATER hi)
+            string(APPEND failures "line ${line}: '${have}' is not within ${lo}..${hi}\n")
+        endif()
+    elseif(NOT have STREQUAL want)
+        string(APPEND failures "line ${line}: '${have}', expected '${want}'\n")
+    endif()
+endforeach()
+if(failures)
+    message(FATAL_ERROR "${failures}--- got\n${out}\n--- stderr\n${err}")
+endif()
