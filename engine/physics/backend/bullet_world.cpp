@@ -299,6 +299,7 @@ public:
     void sceneChanged() {
         m_pairs.clear();
         m_events.clear();
+        m_warnedWheels.clear();
     }
 
     // ---- Settings ----
@@ -468,9 +469,7 @@ private:
 
     BodyRecord* bodyRecordFor(const Collider& c) const {
         for (const SceneObject* o = &c.object(); o; o = o->parent())
-            for (RigidBody* b : o->getComponents<RigidBody>()) {
-                if (BodyRecord* r = m_bodies.find(b)) return r;
-            }
+            if (BodyRecord* r = m_bodies.find(o->getComponent<RigidBody>())) return r;
         return nullptr;
     }
 
@@ -496,11 +495,12 @@ private:
             for (WheelCollider* w : m_wheels) {
                 BodyRecord* owner = nullptr;
                 for (const SceneObject* o = &w->object(); o && !owner; o = o->parent())
-                    for (RigidBody* b : o->getComponents<RigidBody>()) {
-                        if ((owner = m_bodies.find(b))) break;
-                    }
+                    owner = m_bodies.find(o->getComponent<RigidBody>());
                 if (owner) owner->wheels.push_back(w);
-                else logWarning("PHYSICS: WheelCollider on " + w->object().name() + " has no RigidBody above it; it does nothing");
+                else if (std::find(m_warnedWheels.begin(), m_warnedWheels.end(), w->id()) == m_warnedWheels.end()) {
+                    m_warnedWheels.push_back(w->id());
+                    logWarning("PHYSICS: WheelCollider on " + w->object().name() + " has no RigidBody above it; it does nothing");
+                }
             }
             for (auto& [b, r] : m_bodies)
                 if (r->rb && !r->wheels.empty()) r->rb->setActivationState(DISABLE_DEACTIVATION);
@@ -1143,6 +1143,7 @@ private:
     Records<RigidBody, BodyRecord> m_bodies;
     Records<Collider, ColliderRecord> m_colliders;
     std::vector<WheelCollider*> m_wheels;
+    std::vector<ObjectId> m_warnedWheels;
     bool m_ownershipDirty = false;
     bool m_wheelsDirty = false;
     std::vector<PairKey> m_pairs;   // touching last step, sorted
