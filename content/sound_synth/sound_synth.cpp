@@ -11,7 +11,9 @@ namespace {
 
 constexpr double kTau = 2 * std::numbers::pi;
 
-size_t frames(double seconds) { return static_cast<size_t>(seconds * kRate); }
+size_t frames(double seconds) {
+    return static_cast<size_t>(seconds * kRate);
+}
 
 // xorshift32: the same noise everywhere, unlike std::rand or the standard distributions.
 struct Noise {
@@ -119,7 +121,9 @@ std::vector<float> repairSound() {
 }
 
 std::vector<Sound> allSounds() {
-    return {{"button", buttonSound()}, {"purchase", purchaseSound()}, {"refusal", refusalSound()},
+    return {{"button", buttonSound()},
+            {"purchase", purchaseSound()},
+            {"refusal", refusalSound()},
             {"repair", repairSound()}};
 }
 

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-std::shared_ptr<AudioClip> AudioClip::create(std::string name, int channels, int frequency, std::vector<float> samples) {
+std::shared_ptr<AudioClip> AudioClip::create(std::string name, int channels, int frequency,
+                                             std::vector<float> samples) {
     if (channels < 1 || channels > kMaxChannels) {
         logError("AUDIO: " + name + ": " + std::to_string(channels) + " channels; a clip has 1 to " +
                  std::to_string(kMaxChannels));
@@ -31,7 +32,8 @@ namespace {
 std::shared_ptr<AudioClip> decodeLabelled(std::span<const uint8_t> bytes, std::string name, const std::string& label) {
     std::string error;
     std::shared_ptr<AudioClip> clip;
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+        std::memcmp(bytes.data() + 8, "WAVE", 4) == 0)
         clip = audio::detail::decodeWav(bytes, name, error);
     else if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0)
         clip = audio::detail::decodeOgg(bytes, name, error);

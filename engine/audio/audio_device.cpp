@@ -24,8 +24,12 @@ DeviceState& state() {
 
 } // namespace
 
-AudioDevice& device() { return *state().device; }
-uint64_t deviceGeneration() { return state().generation; }
+AudioDevice& device() {
+    return *state().device;
+}
+uint64_t deviceGeneration() {
+    return state().generation;
+}
 
 void installDevice(std::unique_ptr<AudioDevice> d) {
     DeviceState& s = state();
@@ -44,7 +48,9 @@ bool openLoopbackDevice(int frequency) {
     return true;
 }
 
-bool renderLoopback(std::span<float> out) { return device().render(out); }
+bool renderLoopback(std::span<float> out) {
+    return device().render(out);
+}
 
 } // namespace detail
 
@@ -65,10 +71,16 @@ Backend openDevice(Backend wanted) {
     return Backend::Null;
 }
 
-void closeDevice() { detail::installDevice(detail::makeNullDevice()); }
+void closeDevice() {
+    detail::installDevice(detail::makeNullDevice());
+}
 
-Backend currentBackend() { return detail::device().backend(); }
+Backend currentBackend() {
+    return detail::device().backend();
+}
 
-const char* backendName(Backend backend) { return backend == Backend::OpenAL ? "OpenAL" : "null"; }
+const char* backendName(Backend backend) {
+    return backend == Backend::OpenAL ? "OpenAL" : "null";
+}
 
 } // namespace engine::audio

@@ -21,7 +21,9 @@ AudioSource::AudioSource(const AudioSource& other)
     : Component(other), clip(other.clip), loop(other.loop), volume(other.volume), pitch(other.pitch),
       playOnCreate(other.playOnCreate) {}
 
-AudioSource::~AudioSource() { release(); }
+AudioSource::~AudioSource() {
+    release();
+}
 
 VoiceParams AudioSource::wanted() const {
     VoiceParams p;
@@ -100,7 +102,9 @@ void AudioSource::onStart() {
     if (playOnCreate && clip && !m_autoPlayed) play();
 }
 
-void AudioSource::onDisable() { stop(); }
+void AudioSource::onDisable() {
+    stop();
+}
 
 void AudioSource::release() {
     if (const VoiceId v = voice()) device().destroyVoice(v);

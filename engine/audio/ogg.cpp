@@ -36,7 +36,8 @@ std::shared_ptr<AudioClip> decodeOgg(std::span<const uint8_t> bytes, const std::
     std::vector<float> block(4096 * static_cast<size_t>(channels));
     int64_t frames = 0;
     for (;;) {
-        const int got = stb_vorbis_get_samples_float_interleaved(v, channels, block.data(), static_cast<int>(block.size()));
+        const int got =
+            stb_vorbis_get_samples_float_interleaved(v, channels, block.data(), static_cast<int>(block.size()));
         if (got <= 0) break;
         frames += got;
         if (frames > kMaxClipFrames) {

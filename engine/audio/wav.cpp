@@ -13,7 +13,9 @@ constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t u16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t u32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
@@ -42,14 +44,18 @@ float sampleAt(const uint8_t* p, const Format& f) {
         return static_cast<float>(v);
     }
     switch (f.bits) {
-    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f; // 8-bit WAV is unsigned
-    case 16: return static_cast<int16_t>(u16(p)) / 32768.0f;
+    case 8:
+        return (static_cast<int>(p[0]) - 128) / 128.0f; // 8-bit WAV is unsigned
+    case 16:
+        return static_cast<int16_t>(u16(p)) / 32768.0f;
     case 24: {
         int32_t v = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
-                                         static_cast<uint32_t>(p[2]) << 24) >> 8;
+                                         static_cast<uint32_t>(p[2]) << 24) >>
+                    8;
         return v / 8388608.0f;
     }
-    default: return static_cast<float>(static_cast<int32_t>(u32(p)) / 2147483648.0);
+    default:
+        return static_cast<float>(static_cast<int32_t>(u32(p)) / 2147483648.0);
     }
 }
 
@@ -110,7 +116,8 @@ std::shared_ptr<AudioClip> decodeWav(std::span<const uint8_t> bytes, const std::
         const uint32_t size = u32(chunk + 4);
         const size_t body = at + 8;
         if (size > bytes.size() - body) {
-            error = "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' runs past the end of the file";
+            error =
+                "chunk '" + std::string(reinterpret_cast<const char*>(chunk), 4) + "' runs past the end of the file";
             return nullptr;
         }
         if (std::memcmp(chunk, "fmt ", 4) == 0) {

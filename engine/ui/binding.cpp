@@ -58,9 +58,9 @@ bool fireBindings(Component& source, WidgetEvent& event, const Arg& value) {
         target = b.target.get(); // the operation may have destroyed its own object
         if (!ran && target && i < event.size() && !event[i].reported) {
             event[i].reported = true;
-            logError("UI: " + describe(source) + ": " + describe(*target) + "." + b.operation +
-                     (target->hasOperation(b.operation) ? " does not take '" + argToString(arg) + "'"
-                                                        : " does not exist"));
+            logError(
+                "UI: " + describe(source) + ": " + describe(*target) + "." + b.operation +
+                (target->hasOperation(b.operation) ? " does not take '" + argToString(arg) + "'" : " does not exist"));
         }
     }
     --g_firingDepth;

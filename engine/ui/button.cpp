@@ -6,7 +6,9 @@
 
 namespace engine {
 
-bool Button::canPress() const { return interactable && isShown(*this); }
+bool Button::canPress() const {
+    return interactable && isShown(*this);
+}
 
 bool Button::press() {
     if (!canPress()) {

@@ -35,9 +35,13 @@ void InputField::setText(std::string text) {
     detail::fireBindings(*this, onValueChanged, std::string(m_text));
 }
 
-void InputField::setTextWithoutNotify(std::string text) { m_text = limited(std::move(text)); }
+void InputField::setTextWithoutNotify(std::string text) {
+    m_text = limited(std::move(text));
+}
 
-void InputField::endEdit() { detail::fireBindings(*this, onEndEdit, std::string(m_text)); }
+void InputField::endEdit() {
+    detail::fireBindings(*this, onEndEdit, std::string(m_text));
+}
 
 void InputField::setCharacterLimit(int limit) {
     m_characterLimit = limit < 0 ? 0 : limit;

@@ -34,7 +34,9 @@ void Slider::setValue(float v) {
     if (store(v)) detail::fireBindings(*this, onValueChanged, m_value);
 }
 
-void Slider::setValueWithoutNotify(float v) { store(v); }
+void Slider::setValueWithoutNotify(float v) {
+    store(v);
+}
 
 float Slider::normalizedValue() const {
     if (m_min == m_max) return 0;
@@ -46,7 +48,9 @@ void Slider::setNormalizedValue(float t) {
     setValue(m_min + (m_max - m_min) * clamp01(t));
 }
 
-void Slider::refit() { setValue(m_value); }
+void Slider::refit() {
+    setValue(m_value);
+}
 
 void Slider::setMinValue(float v) {
     if (!std::isfinite(v)) {

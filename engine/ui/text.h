@@ -14,9 +14,9 @@ enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLe
 class Text : public Component {
     ENGINE_COMPONENT(Text)
 
-    std::string text;             // UTF-8; '\n' breaks lines
+    std::string text; // UTF-8; '\n' breaks lines
     Color color = Color::white();
-    float fontSize = 28;          // reference pixels (Canvas::referenceResolution), scaled with the window
+    float fontSize = 28; // reference pixels (Canvas::referenceResolution), scaled with the window
     TextAlignment alignment = TextAlignment::Center;
 
     void fields(FieldVisitor& v) override {

@@ -46,7 +46,9 @@ UIRect& UIRect::stretch(float inset) {
     return *this;
 }
 
-Canvas* canvasOf(const SceneObject& object) { return object.getComponentInParent<Canvas>(); }
+Canvas* canvasOf(const SceneObject& object) {
+    return object.getComponentInParent<Canvas>();
+}
 
 namespace {
 
@@ -55,8 +57,8 @@ ScreenRect referenceRect(const SceneObject& object, Vector2 canvasSize) {
     const SceneObject* parent = object.parent();
     // The canvas object itself always covers the window, whatever sits above it.
     const bool isCanvas = object.getComponent<Canvas>() != nullptr;
-    ScreenRect p = (parent && !isCanvas) ? referenceRect(*parent, canvasSize)
-                                         : ScreenRect{0, 0, canvasSize.x, canvasSize.y};
+    ScreenRect p =
+        (parent && !isCanvas) ? referenceRect(*parent, canvasSize) : ScreenRect{0, 0, canvasSize.x, canvasSize.y};
     const UIRect* r = object.getComponent<UIRect>();
     if (!r || isCanvas) return p;
     const float x0 = p.x + r->anchorMin.x * p.width + r->offsetMin.x;

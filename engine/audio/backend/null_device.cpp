@@ -13,7 +13,9 @@ namespace engine::audio::detail {
 namespace {
 
 // Sound plays in real time whatever the game's time scale: it follows the unscaled clock.
-double now() { return Time::unscaledTime(); }
+double now() {
+    return Time::unscaledTime();
+}
 
 struct NullVoice {
     bool used = false;
@@ -92,6 +94,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioDevice> makeNullDevice() { return std::make_unique<NullDevice>(); }
+std::unique_ptr<AudioDevice> makeNullDevice() {
+    return std::make_unique<NullDevice>();
+}
 
 } // namespace engine::audio::detail

@@ -36,11 +36,11 @@ struct WavSpec {
     uint16_t channels = 1;
     uint32_t rate = 22050;
     uint16_t bits = 16;
-    int blockAlign = -1;    // -1: consistent with channels and bits
+    int blockAlign = -1; // -1: consistent with channels and bits
     bool extensible = false;
     bool withFmt = true;
     bool withData = true;
-    int dataSizeExtra = 0;  // claims more data than there is
+    int dataSizeExtra = 0; // claims more data than there is
 };
 
 // `before`: chunks written between fmt and data.
@@ -64,7 +64,8 @@ Bytes wav(const WavSpec& s, const Bytes& data, const Bytes& before = {}) {
             put16(b, s.bits);
             put32(b, 0x4); // channel mask
             put16(b, s.tag);
-            static const uint8_t guidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+            static const uint8_t guidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
             b.insert(b.end(), guidTail, guidTail + 14);
         }
     }
@@ -188,7 +189,8 @@ TEST_F(AudioClipTest, SavedWavLoadsBackAndMissingFileIsOneLine) {
     EXPECT_EQ(back->channels(), 2);
     EXPECT_EQ(back->frequency(), 44100);
     ASSERT_EQ(back->samples().size(), clip->samples().size());
-    for (size_t i = 0; i < clip->samples().size(); ++i) ASSERT_NEAR(back->samples()[i], clip->samples()[i], 1.0f / 32767);
+    for (size_t i = 0; i < clip->samples().size(); ++i)
+        ASSERT_NEAR(back->samples()[i], clip->samples()[i], 1.0f / 32767);
 
     EXPECT_EQ(loadAudioClip(dir / "missing.wav"), nullptr);
     EXPECT_THAT(takeLog(), ElementsAre(AllOf(StartsWith("AUDIO: "), HasSubstr("missing.wav"))));

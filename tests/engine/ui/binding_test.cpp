@@ -11,9 +11,9 @@ using BindingTest = UiTest;
 
 TEST_F(BindingTest, RunsInOrderWithFixedOrWidgetArgument) {
     auto& slider = SceneObject::create("Red").addComponent<Slider>();
-    slider.onValueChanged.push_back(bind(*receiver, "SetRed"));         // the slider's value
-    slider.onValueChanged.push_back(bind(*receiver, "Select", 3));      // fixed, the value is ignored
-    slider.onValueChanged.push_back(bind(*receiver, "Ping"));           // takes nothing
+    slider.onValueChanged.push_back(bind(*receiver, "SetRed"));          // the slider's value
+    slider.onValueChanged.push_back(bind(*receiver, "Select", 3));       // fixed, the value is ignored
+    slider.onValueChanged.push_back(bind(*receiver, "Ping"));            // takes nothing
     slider.onValueChanged.push_back(bind(*receiver, "SetPlate", "ZUK")); // fixed string
     slider.setValue(0.25f);
     EXPECT_THAT(receiver->take(), ElementsAre("SetRed 0.25", "Select 3", "Ping", "SetPlate ZUK"));

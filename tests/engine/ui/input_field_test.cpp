@@ -26,10 +26,22 @@ TEST_F(InputFieldTest, CharacterLimitCutsWholeCharacters) {
         {"no limit", 0, "ProperCode :)", "ProperCode :)"},
         {"negative is no limit", -3, "ABCDEFGH", "ABCDEFGH"},
         {"ascii", 7, "ABC 123 XYZ", "ABC 123"},
-        {"two-byte letters", 3, "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F", "\xC3\x84\xC3\x96\xC3\x9C"},        // ÄÖÜß
-        {"three-byte sign", 2, "\xE2\x82\xAC" "5" "0", "\xE2\x82\xAC" "5"},                          // €50
-        {"four-byte sign", 1, "\xF0\x9F\x9A\x97" "!", "\xF0\x9F\x9A\x97"},                           // a car emoji
-        {"broken sequence counts byte by byte", 2, "\xC3" "AB", "\xC3" "A"},
+        {"two-byte letters", 3, "\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F", "\xC3\x84\xC3\x96\xC3\x9C"}, // ÄÖÜß
+        {"three-byte sign", 2,
+         "\xE2\x82\xAC"
+         "5"
+         "0",
+         "\xE2\x82\xAC"
+         "5"}, // €50
+        {"four-byte sign", 1,
+         "\xF0\x9F\x9A\x97"
+         "!",
+         "\xF0\x9F\x9A\x97"}, // a car emoji
+        {"broken sequence counts byte by byte", 2,
+         "\xC3"
+         "AB",
+         "\xC3"
+         "A"},
         {"truncated sequence at the end", 3, "AB\xE2\x82", "AB\xE2"},
     };
     for (const Case& c : cases) {

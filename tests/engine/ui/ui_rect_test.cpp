@@ -43,7 +43,7 @@ TEST_F(LayoutTest, RectanglesAnchorToTheirParentAndScaleWithTheWindow) {
     auto& canvasObject = SceneObject::create("Canvas");
     canvasObject.addComponent<Canvas>();
     auto& panelObject = SceneObject::create("Panel", &canvasObject);
-    panelObject.addComponent<UIRect>().stretch(40); // 1200x640 at the reference size
+    panelObject.addComponent<UIRect>().stretch(40);           // 1200x640 at the reference size
     auto& group = SceneObject::create("Group", &panelObject); // no UIRect: passes the panel through
     auto& buy = SceneObject::create("Buy", &group);
     buy.addComponent<UIRect>().place({0.5f, 1}, {200, 60}, {0, -70}); // bottom centre of the panel
