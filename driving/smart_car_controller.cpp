@@ -21,6 +21,8 @@ void SmartCarController::onStart() {
         s->playOnCreate = true;
         s->clip = EngineSound;
         s->play();
+    } else {
+        engine::logWarning("DRIVING: " + object().path() + " has no AudioSource; the engine stays silent");
     }
 }
 
@@ -47,7 +49,12 @@ void SmartCarController::onPhysicsStep() {
 
 void SmartCarController::ApplyLocalPositionToVisuals(engine::WheelCollider& collider) {
     engine::Transform* visual = collider.transform().child(0);
-    if (!visual) return;
+    if (!visual) {
+        if (!m_warnedNoVisual)
+            engine::logWarning("DRIVING: " + collider.object().path() + " has no visual wheel (child 0) to move");
+        m_warnedNoVisual = true;
+        return;
+    }
     const engine::Pose pose = collider.getWorldPose();
     visual->setPosition(pose.position);
     visual->setRotation(pose.rotation);
@@ -67,8 +74,7 @@ void SmartCarController::onFrame() {
         isReversed = local.z < kReverseSpeed;
     } else if (!m_warnedNoBody) {
         // Without a body the read-outs stay as they are; say so once instead of every frame.
-        engine::logWarning("DRIVING: " + object().path() + " has no RigidBody; Speed stays " +
-                           engine::formatFloat(Speed));
+        engine::logWarning("DRIVING: " + object().path() + " has no RigidBody; Speed and isReversed stay as they are");
         m_warnedNoBody = true;
     }
 

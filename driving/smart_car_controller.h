@@ -48,7 +48,7 @@ class SmartCarController final : public engine::Component {
     bool isReversed = false;                       // output: moving backwards faster than 1 m/s
 
     // Moves the collider's visual wheel (child 0 of its object) to the collider's world pose.
-    // Uses no state of the controller; a collider without a child moves nothing.
+    // A collider without a child moves nothing (logged once per controller).
     void ApplyLocalPositionToVisuals(engine::WheelCollider& collider);
     // Every brake lamp to intensity 5 (on) or 0 (off).
     void BrakeLight(bool on);
@@ -60,7 +60,9 @@ class SmartCarController final : public engine::Component {
     void operations(engine::OperationVisitor& o) override;
 
 private:
+    // A car template missing a part logs once, not every frame.
     bool m_warnedNoBody = false;
+    bool m_warnedNoVisual = false;
 };
 
 // km/h read-out of a velocity in m/s: rounded, an exact half to the even neighbour.

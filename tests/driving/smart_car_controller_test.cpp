@@ -136,6 +136,24 @@ TEST_F(SmartCarControllerTest, BrakeLightWithoutLampsDoesNothing) {
     EXPECT_TRUE(controller->invoke("BrakeLight", true));
 }
 
+TEST_F(SmartCarControllerTest, ACarMissingItsPartsDrivesOnAndSaysSoOncePerPart) {
+    // No body, no audio source, a wheel without its visual child, an axle with one wheel unset.
+    SceneObject& car = SceneObject::create("Bare");
+    auto& bare = car.addComponent<SmartCarController>();
+    bare.maxMotorTorque = 100;
+    SceneObject& hub = SceneObject::create("Hub", &car);
+    auto& wheel = hub.addComponent<engine::WheelCollider>();
+    bare.axleInfos.push_back({&wheel, nullptr, true, true});
+    ScriptedInput::axis("Vertical", 1);
+    frames(30);
+    EXPECT_EQ(wheel.motorTorque, 100.0f);
+    EXPECT_EQ(bare.Speed, 0);
+    std::vector<std::string> ours;
+    for (const std::string& line : logLines)
+        if (line.rfind("DRIVING: ", 0) == 0) ours.push_back(line);
+    EXPECT_EQ(ours.size(), 3u) << "no source, no visual wheel, no body: one line each";
+}
+
 // Wheels on three axles: driven, steered, and one with neither flag.
 class SmartCarAxleTest : public SmartCarControllerTest {
 protected:

@@ -1,0 +1,50 @@
+#include "content/driving/drive_button.h"
+
+#include "content/driving/register_driving_content.h"
+#include "driving_fixture.h"
+#include "engine/ui/ui.h"
+#include "garage/save_keys.h"
+
+namespace {
+
+using drivingtest::DrivingTest;
+using engine::SceneObject;
+
+// A stand-in garage: just the canvas the drive button goes on.
+class DriveButtonTest : public DrivingTest {
+protected:
+    void SetUp() override {
+        DrivingTest::SetUp();
+        content::registerDrivingContent();
+        engine::SceneRegistry::add("TuningScene", [] {
+            SceneObject& canvas = SceneObject::create("Canvas");
+            canvas.addComponent<engine::Canvas>();
+            content::addDriveButton(canvas);
+        });
+        ASSERT_TRUE(engine::Scenes::loadNow("TuningScene"));
+        engine::saveStore().writeInt(garage::keys::kCarSelected, 2); // the garage's Select wrote it
+        frames(1);
+    }
+    static int spawnedCarNumber() {
+        SceneObject* car = engine::findWithTag("Player");
+        return car ? std::stoi(car->name().substr(3)) : -1;
+    }
+};
+
+TEST_F(DriveButtonTest, TheKeyStartsTheTrackWithTheSelectedCar) {
+    engine::ScriptedInput::pressKey("T");
+    frames(3);
+    EXPECT_EQ(engine::Scenes::activeName(), "TestTrack");
+    EXPECT_EQ(spawnedCarNumber(), 2);
+}
+
+TEST_F(DriveButtonTest, TheButtonStartsTheTrack) {
+    SceneObject* drive = engine::findObject("Canvas/Drive");
+    ASSERT_NE(drive, nullptr);
+    EXPECT_TRUE(drive->getComponent<engine::Button>()->press());
+    frames(2);
+    EXPECT_EQ(engine::Scenes::activeName(), "TestTrack");
+    EXPECT_EQ(spawnedCarNumber(), 2);
+}
+
+} // namespace
