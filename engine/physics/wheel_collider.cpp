@@ -118,6 +118,22 @@ struct WheelSolver {
         return k;
     }
 
+    // A NaN torque or angle would spread through the body to the whole world: it becomes 0, once logged.
+    static void sanitize(WheelCollider& c) {
+        float* values[] = {&c.motorTorque, &c.brakeTorque, &c.steerAngle, &c.radius, &c.mass, &c.suspensionDistance,
+                           &c.suspensionSpring.spring, &c.suspensionSpring.damper, &c.suspensionSpring.targetPosition};
+        bool bad = false;
+        for (float* v : values)
+            if (!std::isfinite(*v)) {
+                *v = 0;
+                bad = true;
+            }
+        if (bad && !c.m_warnedInvalid) {
+            c.m_warnedInvalid = true;
+            logError("PHYSICS: WheelCollider on " + c.object().name() + " was given a non-finite value; using 0");
+        }
+    }
+
     static void run(std::span<WheelCollider* const> wheels, physics::detail::BodyProxy* chassis,
                     physics::detail::WheelWorld& world, float h) {
         static thread_local std::vector<Wheel> scratch;
@@ -126,6 +142,7 @@ struct WheelSolver {
 
         // Cast.
         for (WheelCollider* c : wheels) {
+            sanitize(*c);
             Wheel w{};
             w.c = c;
             const Transform& t = c->transform();

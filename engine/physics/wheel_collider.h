@@ -76,6 +76,7 @@ private:
     float m_travel = 0;
     bool m_grounded = false;
     WheelHit m_hit;
+    bool m_warnedInvalid = false;
 };
 
 } // namespace engine

@@ -134,6 +134,7 @@ struct BodyRecord {
     int constraints = -1;
     CollisionDetectionMode ccd = CollisionDetectionMode::Discrete;
     int layer = 0;
+    bool warnedNonFinite = false;
 };
 
 } // namespace detail
@@ -147,6 +148,8 @@ float dampingFor(float drag, float h) {
 }
 
 bool sameVector(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Quaternion q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 
 // Records in the order their components were enabled: Bullet's solver visits objects in the
 // order they were added, so keeping that order keeps a headless run the same from run to run.
@@ -762,6 +765,7 @@ private:
             RigidBody& body = *r.body;
             btRigidBody& rb = *r.rb;
             bool wake = false;
+            rejectNonFinite(r);
             // Kinematic, mass and centre of mass.
             if (body.isKinematic != r.kinematic || body.mass != r.mass || !sameVector(body.centerOfMass, r.centerOfMass)) {
                 if (!sameVector(body.centerOfMass, r.centerOfMass)) buildBody(r);
@@ -919,6 +923,41 @@ private:
                 r.object->setWorldTransform(colliderWorld(r));
                 m_world.updateSingleAabb(r.object.get());
             }
+        }
+    }
+
+    // One NaN in a body reaches every body it touches within a step: bad values from game code
+    // are put back to the world's own, with one log line per body.
+    void rejectNonFinite(BodyRecord& r) {
+        RigidBody& b = *r.body;
+        bool bad = false;
+        auto fix = [&](Vector3& v, Vector3 fallback) {
+            if (!finite(v)) {
+                v = fallback;
+                bad = true;
+            }
+        };
+        fix(b.velocity, BodyAccess::syncedVelocity(b));
+        fix(b.angularVelocity, BodyAccess::syncedAngularVelocity(b));
+        fix(b.centerOfMass, r.centerOfMass);
+        BodyAccess::PendingForces& f = BodyAccess::pendingForces(b);
+        for (Vector3* v : {&f.force, &f.acceleration, &f.impulse, &f.velocityChange, &f.torque, &f.angularAcceleration,
+                           &f.angularImpulse, &f.angularVelocityChange})
+            fix(*v, Vector3{});
+        Transform& t = b.transform();
+        if (!finite(t.position()) || !finite(t.rotation())) {
+            t.setPositionAndRotation(r.lastPosition, r.lastRotation);
+            bad = true;
+        }
+        if (!std::isfinite(b.mass) || !std::isfinite(b.drag) || !std::isfinite(b.angularDrag)) {
+            if (!std::isfinite(b.mass)) b.mass = r.mass > 0 ? r.mass : 1.0f;
+            if (!std::isfinite(b.drag)) b.drag = 0;
+            if (!std::isfinite(b.angularDrag)) b.angularDrag = 0.05f;
+            bad = true;
+        }
+        if (bad && !r.warnedNonFinite) {
+            r.warnedNonFinite = true;
+            logError("PHYSICS: RigidBody on " + b.object().name() + " was given a non-finite value; kept the last good one");
         }
     }
 

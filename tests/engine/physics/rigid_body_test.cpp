@@ -162,3 +162,33 @@ TEST_F(RigidBodyTest, CentreOfMassShiftsWhereTheBodyTurns) {
 }
 
 } // namespace physicstest
+
+namespace physicstest {
+
+TEST_F(RigidBodyTest, NonFiniteValuesFromGameCodeAreRefusedWithOneLine) {
+    std::vector<std::string> lines;
+    setLogSink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
+    ground();
+    RigidBody& b = ball({0, 0.5f, 0});
+    TestCar c = car({5, 0, 0});
+    seconds(1);
+    b.velocity = {NAN, 0, 0};
+    b.addForce({0, INFINITY, 0});
+    c.wheels[2]->motorTorque = NAN;
+    seconds(1);
+    b.mass = NAN;
+    seconds(0.5f);
+    setLogSink({});
+    for (RigidBody* body : {&b, c.body}) {
+        const Vector3 p = body->transform().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_TRUE(std::isfinite(body->velocity.x));
+    }
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.01f); // still resting on the ground
+    EXPECT_EQ(c.wheels[2]->motorTorque, 0.0f);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("PHYSICS: RigidBody on Ball was given a non-finite value"), std::string::npos);
+    EXPECT_NE(lines[1].find("PHYSICS: WheelCollider on RL was given a non-finite value"), std::string::npos);
+}
+
+} // namespace physicstest
