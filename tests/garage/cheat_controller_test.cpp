@@ -1,0 +1,196 @@
+#include "garage/cheat_controller.h"
+
+#include <limits>
+
+#include "content/tuning_scene.h"
+#include "garage/save_keys.h"
+#include "garage_fixture.h"
+
+using engine::KeyCode;
+using engine::ScriptedInput;
+using garage::CheatController;
+using garagetest::GarageTest;
+
+namespace keys = garage::keys;
+
+namespace {
+
+// The console as the game wires it: in the TuningScene, on the garage object.
+class CheatTest : public GarageTest {
+protected:
+    void SetUp() override {
+        GarageTest::SetUp();
+        content::registerTuningScene();
+        ASSERT_TRUE(engine::Scenes::loadNow(content::kTuningScene));
+        frames(1);
+        bind();
+    }
+    void bind() {
+        garageObject = engine::findObject("Garage");
+        ASSERT_NE(garageObject, nullptr);
+        cheat = garageObject->getComponent<CheatController>();
+        field = cheat->CheatField.get();
+    }
+    void chord() {
+        ScriptedInput::key(KeyCode::LeftControl, true);
+        ScriptedInput::pressKey(KeyCode::Backslash);
+        frames(2);
+        ScriptedInput::key(KeyCode::LeftControl, false);
+        frames(1);
+    }
+    void type(const char* code) {
+        field->setText(code);
+        ScriptedInput::pressKey(KeyCode::Return);
+        frames(2);
+    }
+    bool consoleShown() const { return cheat->CheatUI->active(); }
+    bool menuShown() const { return cheat->MenuCanvas->active(); }
+
+    engine::SceneObject* garageObject = nullptr;
+    CheatController* cheat = nullptr;
+    engine::InputField* field = nullptr;
+};
+
+} // namespace
+
+TEST_F(CheatTest, ChordOpensTheConsoleAndTheHiddenMenuOnlyTheFirstTime) {
+    EXPECT_FALSE(consoleShown());
+    EXPECT_FALSE(menuShown());
+
+    ScriptedInput::pressKey(KeyCode::Backslash); // without Control
+    frames(2);
+    EXPECT_FALSE(cheat->Enabled);
+
+    chord();
+    EXPECT_TRUE(cheat->Enabled);
+    EXPECT_TRUE(consoleShown());
+    EXPECT_TRUE(menuShown());
+    EXPECT_TRUE(cheat->CanvasEnabled);
+
+    field->setText("half typed");
+    frames(1);
+    EXPECT_EQ(cheat->Cheat, "half typed");
+    chord();
+    EXPECT_FALSE(cheat->Enabled);
+    EXPECT_FALSE(consoleShown());
+    EXPECT_EQ(field->text(), "");
+    EXPECT_TRUE(menuShown()) << "closing the console leaves the hidden menu";
+
+    cheat->MenuCanvas->setActive(false); // only the first opening shows the menu
+    chord();
+    EXPECT_TRUE(consoleShown());
+    EXPECT_FALSE(menuShown());
+}
+
+TEST_F(CheatTest, CodesAnswerInTheField) {
+    struct Case {
+        const char* typed;
+        const char* answer;
+        bool staysOpen;
+    };
+    const Case cases[] = {
+        {"ProperCode :)", "Ok, This Works.", true},
+        {"Not a code", "Not Lucky :(", true},
+        {"cashboostnow", "Not Lucky :(", true}, // case matters
+        {"CashBoostNow ", "Not Lucky :(", true}, // exact text
+        {"CashBoostNow", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SetUp();
+        chord();
+        type(c.typed);
+        EXPECT_EQ(field->text(), c.answer);
+        EXPECT_EQ(cheat->Enabled, c.staysOpen);
+        EXPECT_EQ(consoleShown(), c.staysOpen);
+        if (c.staysOpen) EXPECT_FALSE(stored(keys::kMoney)) << "an answer writes nothing";
+        TearDown();
+    }
+}
+
+TEST_F(CheatTest, MoneyCodeGrantsOnEveryUseFromZeroOnAFreshStore) {
+    chord();
+    type("CashBoostNow");
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 5000);
+    EXPECT_EQ(cheat->PlayerMoney, 0);
+    chord();
+    type("CashBoostNow");
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 10000);
+    EXPECT_EQ(cheat->PlayerMoney, 5000);
+}
+
+TEST_F(CheatTest, MoneyCodeHoldsTheBalanceAtItsCeiling) {
+    const int nearTop = std::numeric_limits<int>::max() - 10;
+    store().writeInt(keys::kMoney, nearTop);
+    chord();
+    type("CashBoostNow");
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), std::numeric_limits<int>::max());
+    EXPECT_EQ(warningsWith("GARAGE: money code would overflow"), 1);
+}
+
+TEST_F(CheatTest, MenuCodeTypedTwiceShowsAndHidesTheMenu) {
+    cheat->CanvasEnabled = true; // as if the menu had been shown once and hidden again
+    cheat->Enabled = true;
+    frames(1);
+    type("ToggleMenuOK");
+    EXPECT_FALSE(menuShown());
+    EXPECT_FALSE(cheat->CanvasEnabled);
+    type("ToggleMenuOK");
+    EXPECT_TRUE(menuShown());
+    EXPECT_TRUE(cheat->CanvasEnabled);
+    EXPECT_TRUE(consoleShown());
+}
+
+TEST_F(CheatTest, EraseCodeEmptiesTheStoreAndReloadsTheGarage) {
+    store().writeInt(keys::kMoney, 1234);
+    store().writeInt(keys::carUnlocked(0), 1);
+    store().writeFloat(keys::kMusicVolume, 0.2f);
+    store().writeInt(keys::kQuality, 3);
+    store().writeString(keys::plateText(0), "MINE");
+    // The garage shows what is stored now.
+    engine::Scenes::loadNow(content::kTuningScene);
+    frames(1);
+    bind();
+    auto* selector = garageObject->getComponent<garage::CarSelector>();
+    ASSERT_EQ(selector->MoneyText->text, "1234 $");
+    const engine::ObjectId before = garageObject->id();
+
+    chord();
+    type("ResetEverythingNow");
+    for (std::string_view key : {keys::kMoney, keys::kMusicVolume, keys::kQuality})
+        EXPECT_FALSE(stored(key)) << key;
+    EXPECT_FALSE(stored(keys::carUnlocked(0)));
+    EXPECT_FALSE(stored(keys::plateText(0)));
+
+    EXPECT_FALSE(engine::isValid(before)) << "the scene was replaced";
+    bind();
+    selector = garageObject->getComponent<garage::CarSelector>();
+    auto* repair = garageObject->getComponent<garage::CarRepairSystem>();
+    EXPECT_EQ(engine::Scenes::activeName(), "TuningScene");
+    EXPECT_EQ(selector->MoneyText->text, "50000 $") << "the garage shows its start money again";
+    EXPECT_EQ(repair->PlayerMoney->text, "0") << "and the repair shop its own default";
+    EXPECT_FALSE(selector->car[0].Unlocked);
+    EXPECT_FALSE(cheat->Enabled);
+    EXPECT_FALSE(consoleShown());
+    EXPECT_FALSE(menuShown());
+}
+
+TEST_F(CheatTest, EraseWithoutASceneToReloadStaysInTheScene) {
+    cheat->SceneToReload = "";
+    store().writeInt(keys::kMoney, 1234);
+    const engine::ObjectId before = garageObject->id();
+    chord();
+    type("ResetEverythingNow");
+    EXPECT_FALSE(stored(keys::kMoney));
+    EXPECT_TRUE(engine::isValid(before));
+    EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(CheatTest, EnterButtonChecksTheCopiedText) {
+    chord();
+    field->setText("ProperCode :)");
+    frames(1); // the field's text reaches Cheat in the next frame
+    engine::Button* enter = engine::findObject("Canvas/CheatConsole/Enter")->getComponent<engine::Button>();
+    ASSERT_TRUE(enter->press());
+    EXPECT_EQ(field->text(), "Ok, This Works.");
+}

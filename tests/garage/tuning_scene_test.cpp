@@ -1,0 +1,207 @@
+#include "content/tuning_scene.h"
+
+#include <set>
+
+#include "content/car_catalogue.h"
+#include "engine/render/mesh_renderer.h"
+#include "garage/cheat_controller.h"
+#include "garage_fixture.h"
+
+using garagetest::GarageTest;
+
+namespace {
+
+class TuningSceneTest : public GarageTest {
+protected:
+    void load() {
+        content::registerTuningScene();
+        ASSERT_TRUE(engine::Scenes::loadNow(content::kTuningScene));
+        frames(1);
+        garageObject = engine::findObject("Garage");
+        ASSERT_NE(garageObject, nullptr);
+        selector = garageObject->getComponent<garage::CarSelector>();
+    }
+    engine::SceneObject* garageObject = nullptr;
+};
+
+} // namespace
+
+TEST(CarCatalogue, ShippedFileSellsTheFirstCarForTheStartMoneyButNotAll) {
+    auto cars = content::loadCarCatalogue(content::carCatalogueFile());
+    ASSERT_TRUE(cars.has_value());
+    ASSERT_GE(cars->size(), 4u);
+    const int startMoney = garage::CarSelector{}.StartMoney;
+    EXPECT_LE((*cars)[0].price, startMoney);
+    int total = 0;
+    std::set<std::string> names;
+    for (const content::CarEntry& c : *cars) {
+        total += c.price;
+        names.insert(c.name);
+        EXPECT_GT(c.horsePower, 0) << c.name;
+        EXPECT_GT(c.torque, 0) << c.name;
+        EXPECT_GT(c.brakeTorque, 0) << c.name;
+        EXPECT_GT(c.topSpeed, 0) << c.name;
+    }
+    EXPECT_GT(total, startMoney);
+    EXPECT_EQ(names.size(), cars->size()) << "names key the saves: two cars must not share one";
+    // The built-in roster stands in for the file: a broken file must not rename what players own.
+    const auto builtIn = content::builtInCarCatalogue();
+    ASSERT_EQ(builtIn.size(), cars->size());
+    for (size_t i = 0; i < builtIn.size(); ++i) {
+        EXPECT_EQ(builtIn[i].name, (*cars)[i].name);
+        EXPECT_EQ(builtIn[i].price, (*cars)[i].price);
+    }
+}
+
+TEST(CarCatalogue, BadFilesAreRefusedWithOneLine) {
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* reason;
+    };
+    const char* car = R"("name": "A", "price": 1, "horsePower": 1, "torque": 1, "brakeTorque": 1, "topSpeed": 1)";
+    const std::string good = std::string("{\"cars\": [{") + car + R"(, "repairPrices": [1, 2, 3]}]})";
+    const Case cases[] = {
+        {"not JSON", "{\"cars\": [", "not valid JSON"},
+        {"empty text", "", "not valid JSON"},
+        {"a list at the top", "[1, 2]", "non-empty \"cars\" list"},
+        {"no cars", "{\"cars\": []}", "non-empty \"cars\" list"},
+        {"car not an object", "{\"cars\": [3]}", "car 0 is not an object"},
+        {"missing price", R"({"cars": [{"name": "A", "horsePower": 1}]})", "\"price\" is missing"},
+        {"price as text", R"({"cars": [{"name": "A", "price": "cheap"}]})", "\"price\" is not a whole number"},
+        {"negative price", R"({"cars": [{"name": "A", "price": -5}]})", "outside 0.."},
+        {"price past 32 bits", R"({"cars": [{"name": "A", "price": 3000000000}]})", "outside 0.."},
+        {"empty name", R"({"cars": [{"name": "", "price": 1}]})", "non-empty string"},
+        {"two repair prices", std::string("{\"cars\": [{") + car + R"(, "repairPrices": [1, 2]}]})",
+         "three prices"},
+        {"paint out of range",
+         std::string("{\"cars\": [{") + car + R"(, "repairPrices": [1, 2, 3], "paint": [2, 0, 0]}]})",
+         "channels 0..1"},
+    };
+    std::vector<std::string> lines;
+    engine::setLogSink([&](engine::LogLevel, std::string_view l) { lines.emplace_back(l); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        EXPECT_FALSE(content::parseCarCatalogue(c.json, "cars.json").has_value());
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("CONTENT: cars.json: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+    }
+    lines.clear();
+    auto parsed = content::parseCarCatalogue(good, "cars.json");
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->at(0).paint.r, 1.0f) << "paint is optional: white";
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(content::loadCarCatalogue("no/such/cars.json").has_value());
+    EXPECT_EQ(lines.size(), 1u);
+    engine::setLogSink({});
+}
+
+TEST_F(TuningSceneTest, GarageObjectCarriesTheSelectorFirstAndOneSharedSource) {
+    load();
+    const auto& components = garageObject->components();
+    std::vector<std::string_view> types;
+    for (const auto& c : components) types.push_back(c->typeName());
+    const std::vector<std::string_view> expected = {"Transform", "CarSelector", "CarRepairSystem", "CheatController",
+                                                    "AudioSource"};
+    EXPECT_EQ(types, expected);
+    auto* repair = garageObject->getComponent<garage::CarRepairSystem>();
+    auto* sourceHere = garageObject->getComponent<engine::AudioSource>();
+    EXPECT_EQ(selector->AuSource.get(), sourceHere);
+    EXPECT_EQ(repair->AuSource.get(), sourceHere);
+    EXPECT_EQ(repair->CarSelectorScript.get(), selector);
+    for (auto* clip : {&selector->ButtonSound, &selector->BuySound, &selector->NotMoneySound, &repair->RepairSound})
+        EXPECT_TRUE(*clip) << "the generated sounds are loaded";
+    EXPECT_EQ(selector->TotalCar, static_cast<int>(content::carCatalogue().size()));
+    EXPECT_EQ(repair->Car.size(), selector->car.size());
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+TEST_F(TuningSceneTest, EveryWidgetBindingReachesAnOperation) {
+    load();
+    const auto buttons = engine::findObjectsOfType<engine::Button>(/*includeInactive=*/true);
+    EXPECT_GE(buttons.size(), 12u);
+    for (engine::Button* b : buttons) {
+        SCOPED_TRACE(b->object().path());
+        ASSERT_FALSE(b->onClick.empty());
+        for (engine::Binding& binding : b->onClick) {
+            ASSERT_TRUE(binding.target);
+            EXPECT_TRUE(binding.target->hasOperation(binding.operation)) << binding.operation;
+        }
+    }
+    // The references the components need are all set.
+    EXPECT_TRUE(selector->Locked && selector->CarName && selector->CarPrice && selector->MoneyText);
+    EXPECT_TRUE(selector->Buy && selector->Select && selector->NotMoney);
+    EXPECT_TRUE(selector->CarTorqueUI && selector->CarHpUI && selector->CarBrakeUI);
+    auto* cheat = garageObject->getComponent<garage::CheatController>();
+    EXPECT_TRUE(cheat->CheatUI && cheat->CheatField && cheat->MenuCanvas);
+    auto* repair = garageObject->getComponent<garage::CarRepairSystem>();
+    EXPECT_TRUE(repair->CarDamaged && repair->MainMenu && repair->PlayerMoney && repair->RepairPrice);
+    for (const auto& c : repair->Car) EXPECT_TRUE(c.Damage) << c.CarName;
+}
+
+TEST_F(TuningSceneTest, EachCarHasAVisibleModelInItsOwnColour) {
+    load();
+    std::set<std::tuple<float, float, float>> paints;
+    int shown = 0;
+    for (const auto& c : selector->car) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.carObj);
+        EXPECT_EQ(c.carObj->name(), c.name);
+        shown += c.carObj->active();
+        engine::SceneObject* bodyObject = c.carObj->find("Body");
+        ASSERT_NE(bodyObject, nullptr);
+        ASSERT_NE(bodyObject->getComponent<engine::MeshFilter>(), nullptr);
+        auto* renderer = bodyObject->getComponent<engine::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        const engine::Color paint = renderer->sharedMaterial()->color();
+        paints.insert({paint.r, paint.g, paint.b});
+        for (const char* wheel : {"WheelFL", "WheelFR", "WheelRL", "WheelRR"})
+            EXPECT_NE(c.carObj->find(wheel), nullptr) << wheel;
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(paints.size(), selector->car.size());
+}
+
+TEST_F(TuningSceneTest, BuyingThroughTheButtonsAndClosingTheRefusal) {
+    load();
+    auto click = [](const char* path) {
+        engine::SceneObject* o = engine::findObject(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o && o->getComponent<engine::Button>()->press();
+    };
+    EXPECT_TRUE(click("Canvas/MainMenu/Buy"));
+    EXPECT_FALSE(click("Canvas/MainMenu/Buy")) << "a bought car offers Select, not Buy";
+    EXPECT_TRUE(click("Canvas/MainMenu/CarList/3"));
+    EXPECT_EQ(selector->CarSelected, 3);
+    EXPECT_TRUE(click("Canvas/MainMenu/Buy"));
+    EXPECT_TRUE(selector->NotMoney->active());
+    EXPECT_TRUE(click("Canvas/NotMoney/Ok"));
+    EXPECT_FALSE(selector->NotMoney->active());
+    EXPECT_TRUE(click("Canvas/MainMenu/Back"));
+    EXPECT_EQ(selector->CarSelected, 0);
+}
+
+TEST_F(TuningSceneTest, DamagePanelBackShowsTheMainMenuAgain) {
+    store().writeFloat("Kestrel GT_Life", 40);
+    load();
+    engine::SceneObject* menu = engine::findObject("Canvas/MainMenu");
+    engine::SceneObject* damaged = engine::findObject("Canvas/DamagePanel");
+    ASSERT_TRUE(damaged && menu);
+    EXPECT_TRUE(damaged->active());
+    EXPECT_FALSE(menu->active());
+    ASSERT_TRUE(damaged->find("Back")->getComponent<engine::Button>()->press());
+    EXPECT_FALSE(damaged->active());
+    EXPECT_TRUE(menu->active());
+}
+
+TEST_F(TuningSceneTest, StoredCarSelectedOutsideTheRosterOpensOnCarZero) {
+    store().writeInt("CarSelected", 99);
+    load();
+    EXPECT_EQ(selector->CarSelected, 0);
+    EXPECT_EQ(selector->CarName->text, selector->car[0].name);
+    EXPECT_EQ(warningsWith("GARAGE: stored CarSelected 99"), 1);
+    auto* repair = garageObject->getComponent<garage::CarRepairSystem>();
+    EXPECT_EQ(repair->CarSelected, 0) << "the repair shop follows the corrected index";
+}
