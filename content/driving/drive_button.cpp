@@ -18,9 +18,10 @@ void DriveButton::fields(engine::FieldVisitor& v) {
 
 void DriveButton::operations(engine::OperationVisitor& o) { o("Drive", &DriveButton::Drive); }
 
-engine::SceneObject& addDriveButton(engine::SceneObject& canvas) {
-    engine::SceneObject& drive = engine::SceneObject::create("Drive", &canvas);
-    drive.addComponent<engine::UIRect>().place({1, 1}, {200, 60}, {-130, -50});
+engine::SceneObject& addDriveButton(engine::SceneObject& parent) {
+    engine::SceneObject& drive = engine::SceneObject::create("Drive", &parent);
+    // Top right, under the balance: clear of the roster buttons and the developer menu.
+    drive.addComponent<engine::UIRect>().place({1, 0}, {220, 64}, {-150, 100});
     auto& driver = drive.addComponent<DriveButton>();
     drive.addComponent<engine::Button>().onClick.push_back(engine::bind(driver, "Drive"));
     engine::SceneObject& label = engine::SceneObject::create("Text", &drive);

@@ -1,6 +1,6 @@
 // content/driving/drive_button.h — from the garage straight onto the first track.
 //
-// Until the track panel exists, the garage reaches the driving scene through this: the player
+// Until the track panel exists, the garage (Canvas/MainMenu/Drive) reaches the driving scene through this: the player
 // selects a car (the garage writes "CarSelected"), then presses DriveKey or the "Drive" button,
 // and SceneName replaces the garage at the end of the frame. The spawner there reads the car.
 #pragma once
@@ -25,8 +25,8 @@ class DriveButton final : public engine::Component {
     void operations(engine::OperationVisitor& o) override;
 };
 
-// Adds a DriveButton and a "Drive" button bound to it under `canvas` (a UI object below a Canvas),
-// placed at the bottom right. Returns the button's object. For the garage scene's builder.
-engine::SceneObject& addDriveButton(engine::SceneObject& canvas);
+// Adds a DriveButton and a "Drive" button bound to it under `parent` (a UI object below a Canvas),
+// at its top right. Returns the button's object ("<parent>/Drive"). For the garage scene's builder.
+engine::SceneObject& addDriveButton(engine::SceneObject& parent);
 
 } // namespace content

@@ -1,6 +1,7 @@
 #include "content/driving/drive_button.h"
 
 #include "content/driving/register_driving_content.h"
+#include "content/register_content.h"
 #include "driving_fixture.h"
 #include "engine/ui/ui.h"
 #include "garage/save_keys.h"
@@ -10,17 +11,13 @@ namespace {
 using drivingtest::DrivingTest;
 using engine::SceneObject;
 
-// A stand-in garage: just the canvas the drive button goes on.
+// The real garage scene, with the button the driving content adds to it.
 class DriveButtonTest : public DrivingTest {
 protected:
     void SetUp() override {
         DrivingTest::SetUp();
+        content::registerContent();
         content::registerDrivingContent();
-        engine::SceneRegistry::add("TuningScene", [] {
-            SceneObject& canvas = SceneObject::create("Canvas");
-            canvas.addComponent<engine::Canvas>();
-            content::addDriveButton(canvas);
-        });
         ASSERT_TRUE(engine::Scenes::loadNow("TuningScene"));
         engine::saveStore().writeInt(garage::keys::kCarSelected, 2); // the garage's Select wrote it
         frames(1);
@@ -39,7 +36,7 @@ TEST_F(DriveButtonTest, TheKeyStartsTheTrackWithTheSelectedCar) {
 }
 
 TEST_F(DriveButtonTest, TheButtonStartsTheTrack) {
-    SceneObject* drive = engine::findObject("Canvas/Drive");
+    SceneObject* drive = engine::findObject("Canvas/MainMenu/Drive");
     ASSERT_NE(drive, nullptr);
     EXPECT_TRUE(drive->getComponent<engine::Button>()->press());
     frames(2);
