@@ -55,7 +55,7 @@ std::string describeSignature(std::span<const uint8_t> data) {
 }
 
 // The setjmp frame: only trivially destructible locals here.
-bool decodeInto(png_structp png, png_infop info, const PngLimits& limits, Image& out, ReadState& state) {
+bool decodeInto(png_structp png, png_infop info, const PngLimits& limits, RgbaImage& out, ReadState& state) {
     if (setjmp(png_jmpbuf(png))) return false;
 
     png_set_read_fn(png, &state, readBytes);
@@ -99,7 +99,7 @@ bool decodeInto(png_structp png, png_infop info, const PngLimits& limits, Image&
 
 } // namespace
 
-std::optional<Image> decodePng(std::span<const uint8_t> data, std::string_view what, const PngLimits& limits) {
+std::optional<RgbaImage> decodePng(std::span<const uint8_t> data, std::string_view what, const PngLimits& limits) {
     const std::string name(what);
     if (std::string bad = describeSignature(data); !bad.empty()) {
         log("IMAGE: " + name + ": " + bad);
@@ -113,7 +113,7 @@ std::optional<Image> decodePng(std::span<const uint8_t> data, std::string_view w
         return std::nullopt;
     }
     png_infop info = png_create_info_struct(png);
-    Image image;
+    RgbaImage image;
     bool ok = info && decodeInto(png, info, limits, image, state);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!ok) {
@@ -142,7 +142,7 @@ void onWriteError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-bool encodeInto(png_structp png, png_infop info, const Image& image, WriteState& state) {
+bool encodeInto(png_structp png, png_infop info, const RgbaImage& image, WriteState& state) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &state, writeBytes, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
@@ -158,7 +158,7 @@ bool encodeInto(png_structp png, png_infop info, const Image& image, WriteState&
 
 } // namespace
 
-std::vector<uint8_t> encodePng(const Image& image) {
+std::vector<uint8_t> encodePng(const RgbaImage& image) {
     std::vector<uint8_t> bytes;
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {

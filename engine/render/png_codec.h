@@ -22,16 +22,16 @@ struct PngLimits {
     uint32_t maxChunkBytes = 8u << 20;  // one chunk's allocation
 };
 
-struct Image {
+struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba; // width * height * 4, top row first (file order)
 };
 
 // `what` names the data in the log line ("car_03.png").
-[[nodiscard]] std::optional<Image> decodePng(std::span<const uint8_t> data, std::string_view what = "PNG data",
+[[nodiscard]] std::optional<RgbaImage> decodePng(std::span<const uint8_t> data, std::string_view what = "PNG data",
                                              const PngLimits& limits = {});
 // Empty (with a log line) for an image without pixels or with a wrong buffer size.
-[[nodiscard]] std::vector<uint8_t> encodePng(const Image& image);
+[[nodiscard]] std::vector<uint8_t> encodePng(const RgbaImage& image);
 
 } // namespace engine

@@ -82,7 +82,7 @@ std::vector<Color> Texture::getPixels() const {
 }
 
 bool Texture::loadImage(std::span<const uint8_t> png) {
-    std::optional<Image> image = decodePng(png, name.empty() ? "texture" : name);
+    std::optional<RgbaImage> image = decodePng(png, name.empty() ? "texture" : name);
     if (!image) return false;
     m_width = image->width;
     m_height = image->height;
@@ -96,7 +96,7 @@ bool Texture::loadImage(std::span<const uint8_t> png) {
 
 std::vector<uint8_t> Texture::encodeToPng() const {
     if (m_width == 0 || m_height == 0) return {};
-    Image image{m_width, m_height, std::vector<uint8_t>(m_rgba.size())};
+    RgbaImage image{m_width, m_height, std::vector<uint8_t>(m_rgba.size())};
     const size_t row = static_cast<size_t>(m_width) * 4;
     for (int y = 0; y < m_height; ++y)
         std::copy_n(&m_rgba[static_cast<size_t>(m_height - 1 - y) * row], row, &image.rgba[y * row]);

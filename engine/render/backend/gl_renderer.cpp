@@ -1050,6 +1050,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
                 file = candidate;
                 break;
             }
+    s.fonts.TexGlyphPadding = 4; // room for the mip levels, so neighbours never bleed into a glyph
     s.font = file ? s.fonts.AddFontFromFileTTF(file, 64.0f) : nullptr;
     if (!s.font) {
         if (file) log(std::string("RENDER: cannot load the font ") + file + "; 3D text uses the built-in font");
@@ -1064,6 +1065,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
     glBindTexture(GL_TEXTURE_2D, s.fontTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, fw, fh, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1126,8 +1128,8 @@ void Renderer::renderFrame(int width, int height) {
     s.lastStats = s.stats;
 }
 
-Image Renderer::readScreen(int width, int height) {
-    Image image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
+RgbaImage Renderer::readScreen(int width, int height) {
+    RgbaImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4)};
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> raw(image.rgba.size());

@@ -46,7 +46,7 @@ public:
     void renderFrame(int width, int height);
 
     // The default framebuffer's back buffer as RGBA, top row first (call before swapping).
-    Image readScreen(int width, int height);
+    RgbaImage readScreen(int width, int height);
 
     // GL name of a texture (uploaded if needed), for the widget drawing.
     unsigned textureHandle(const std::shared_ptr<Texture>& texture);
