@@ -193,30 +193,6 @@ struct Event {
 class World;
 World* g_world = nullptr;
 
-// The GJK ray cast finds the distance exactly but its normal wobbles by a few thousandths, which
-// a suspension turns into sideways pushes; a box's face normal is known exactly.
-btVector3 refinedNormal(const btCollisionObject* o, int part, const btVector3& point, const btVector3& normal) {
-    const btCollisionShape* shape = o->getCollisionShape();
-    btTransform t = o->getWorldTransform();
-    if (shape->isCompound()) {
-        auto* compound = static_cast<const btCompoundShape*>(shape);
-        if (part < 0 || part >= compound->getNumChildShapes()) return normal;
-        t = t * compound->getChildTransform(part);
-        shape = compound->getChildShape(part);
-    }
-    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return normal;
-    const btVector3 he = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-    const btVector3 local = t.invXform(point);
-    int axis = 0;
-    float best = -1;
-    for (int i = 0; i < 3; ++i) {
-        const float f = std::fabs(local[i]) / std::max(he[i], btScalar(1e-6));
-        if (f > best) best = f, axis = i;
-    }
-    btVector3 n(0, 0, 0);
-    n[axis] = local[axis] < 0 ? -1 : 1;
-    return t.getBasis() * n;
-}
 
 // Material combination for every new contact point; the child index names a compound's collider.
 bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -358,11 +334,11 @@ public:
         RayCallback cb(toBt(origin), toBt(origin + dir * length));
         cb.layerMask = mask;
         cb.hitTriggers = hitTriggers;
-        m_world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+        rayTest(cb);
         if (!cb.hasHit()) return std::nullopt;
         RaycastHit hit;
         hit.point = fromBt(cb.m_hitPointWorld);
-        hit.normal = normalized(fromBt(refinedNormal(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld)));
+        hit.normal = normalized(fromBt(cb.m_hitNormalWorld));
         hit.distance = cb.m_closestHitFraction * length;
         ColliderRecord* c = colliderOf(cb.m_collisionObject, cb.part);
         if (!c) return hit;
@@ -379,10 +355,10 @@ public:
         RayCallback cb(toBt(origin), toBt(origin + direction * length));
         cb.ignore = own ? own->rb : nullptr;
         cb.layerMask = own ? layerMask(static_cast<BodyRecord*>(own->rb->getUserPointer())->layer) : kAllLayers;
-        m_world.rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, cb);
+        rayTest(cb);
         if (!cb.hasHit()) return false;
         out.point = fromBt(cb.m_hitPointWorld);
-        out.normal = normalized(fromBt(refinedNormal(cb.m_collisionObject, cb.part, cb.m_hitPointWorld, cb.m_hitNormalWorld)));
+        out.normal = normalized(fromBt(cb.m_hitNormalWorld));
         out.distance = cb.m_closestHitFraction * length;
         ColliderRecord* c = colliderOf(cb.m_collisionObject, cb.part);
         out.collider = c ? c->collider : nullptr;
@@ -437,8 +413,7 @@ private:
 
     struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
         RayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
-            // The default sub-simplex cast misses by centimetres on a large box (a 200 m ground
-            // slab), which a suspension reads as bumps; the GJK cast is exact to float precision.
+            // Of Bullet's two convex casts the GJK one keeps its distance on larger shapes.
             m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         }
         uint32_t layerMask = kAllLayers;
@@ -467,6 +442,127 @@ private:
             return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
         }
     };
+
+    // ---- Ray casts through the broadphase ----
+    //
+    // Bullet's convex ray casts iterate to a tolerance that grows with the shape: against a ground
+    // box a few hundred metres long they miss by centimetres or not at all, which a suspension
+    // feels as bumps and lost wheels. Boxes, the track's building block, are cut analytically
+    // here; every other shape goes to Bullet's own cast.
+
+    // The slab test in the box's frame; t is the fraction along from..to.
+    static bool rayBox(const btTransform& box, const btVector3& halfExtents, const btVector3& from, const btVector3& to,
+                       btScalar& tHit, btVector3& normal) {
+        const btVector3 o = box.invXform(from);
+        const btVector3 d = box.getBasis().transpose() * (to - from);
+        btScalar tmin = 0, tmax = 1;
+        int axis = -1;
+        float side = 1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < btScalar(1e-12)) {
+                if (o[i] < -halfExtents[i] || o[i] > halfExtents[i]) return false;
+                continue;
+            }
+            btScalar t0 = (-halfExtents[i] - o[i]) / d[i];
+            btScalar t1 = (halfExtents[i] - o[i]) / d[i];
+            float s = -1; // entering through the negative face
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1;
+            }
+            if (t0 > tmin) {
+                tmin = t0;
+                axis = i;
+                side = s;
+            }
+            tmax = std::min(tmax, t1);
+            if (tmin > tmax) return false;
+        }
+        if (axis < 0) return false; // starts inside: a ray leaving a shape does not hit it
+        btVector3 n(0, 0, 0);
+        n[axis] = side;
+        normal = box.getBasis() * n;
+        tHit = tmin;
+        return true;
+    }
+
+    // Gives a compound's child index to results that come without shape information.
+    struct ChildResult final : btCollisionWorld::RayResultCallback {
+        btCollisionWorld::RayResultCallback* outer = nullptr;
+        int child = -1;
+        bool needsCollision(btBroadphaseProxy*) const override { return true; }
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = -1;
+            info.m_triangleIndex = child;
+            if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+            const btScalar f = outer->addSingleResult(r, normalInWorld);
+            m_closestHitFraction = outer->m_closestHitFraction;
+            return f;
+        }
+    };
+
+    struct BroadphaseRay final : btBroadphaseRayCallback {
+        RayCallback* cb = nullptr;
+        btTransform from, to;
+
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (cb->m_closestHitFraction == btScalar(0)) return false;
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (!cb->needsCollision(o->getBroadphaseHandle())) return true;
+            const btCollisionShape* shape = o->getCollisionShape();
+            const btTransform& world = o->getWorldTransform();
+            if (shape->isCompound()) {
+                auto* compound = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                    castShape(o, compound->getChildShape(i), world * compound->getChildTransform(i), i);
+            } else {
+                castShape(o, shape, world, -1);
+            }
+            return true;
+        }
+
+        void castShape(btCollisionObject* o, const btCollisionShape* shape, const btTransform& world, int child) {
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                btScalar t;
+                btVector3 n;
+                const btVector3 he = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+                if (!rayBox(world, he, from.getOrigin(), to.getOrigin(), t, n) || t > cb->m_closestHitFraction) return;
+                btCollisionWorld::LocalShapeInfo info;
+                info.m_shapePart = -1;
+                info.m_triangleIndex = child;
+                btCollisionWorld::LocalRayResult r(o, child >= 0 ? &info : nullptr, n, t);
+                cb->addSingleResult(r, true);
+                return;
+            }
+            if (child < 0) {
+                btCollisionWorld::rayTestSingle(from, to, o, shape, world, *cb);
+                return;
+            }
+            ChildResult adapter;
+            adapter.outer = cb;
+            adapter.child = child;
+            adapter.m_flags = cb->m_flags;
+            adapter.m_closestHitFraction = cb->m_closestHitFraction;
+            btCollisionWorld::rayTestSingle(from, to, o, shape, world, adapter);
+        }
+    };
+
+    void rayTest(RayCallback& cb) const {
+        BroadphaseRay ray;
+        ray.cb = &cb;
+        ray.from.setIdentity();
+        ray.from.setOrigin(cb.m_rayFromWorld);
+        ray.to.setIdentity();
+        ray.to.setOrigin(cb.m_rayToWorld);
+        const btVector3 dir = (cb.m_rayToWorld - cb.m_rayFromWorld).normalized();
+        for (int i = 0; i < 3; ++i) {
+            ray.m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0;
+        }
+        ray.m_lambda_max = dir.dot(cb.m_rayToWorld - cb.m_rayFromWorld);
+        const_cast<btDiscreteDynamicsWorld&>(m_world).getBroadphase()->rayTest(cb.m_rayFromWorld, cb.m_rayToWorld, ray);
+    }
 
     // ---- Building ----
 

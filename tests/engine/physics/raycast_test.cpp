@@ -41,14 +41,24 @@ TEST_F(RaycastTest, HitsTheNearestSurfaceWithPointNormalDistanceAndCollider) {
 }
 
 TEST_F(RaycastTest, DistanceToALargeBoxIsExactEverywhereOnIt) {
-    ground(); // 200 m across: approximate convex casts are off by centimetres here
-    for (float x = -90; x <= 90; x += 7.3f) {
+    // 4 km across: approximate convex casts are off by centimetres here, or miss.
+    SceneObject& g = SceneObject::create("Ground");
+    g.transform().setPosition({0, -0.5f, 0});
+    g.addComponent<BoxCollider>().size = {4000, 1, 4000};
+    for (float x = -1900; x <= 1900; x += 73.1f) {
         SCOPED_TRACE(x);
         auto hit = Physics::raycast({x, 0.57f, x * 0.5f}, {0, -1, 0}, 2);
         ASSERT_TRUE(hit);
         EXPECT_NEAR(hit->distance, 0.57f, 1e-4f);
         expectNear(hit->normal, {0, 1, 0}, 1e-6f);
     }
+    // Slanted, into a rotated box's side, and starting inside (no hit, as for any shape).
+    g.transform().setRotation(Quaternion::fromEuler(0, 30, 0));
+    frames(2);
+    auto slanted = Physics::raycast({0, 5, 0}, {1, -1, 0}, 20);
+    ASSERT_TRUE(slanted);
+    EXPECT_NEAR(slanted->distance, 5 * std::sqrt(2.0f), 1e-3f);
+    EXPECT_FALSE(Physics::raycast({0, -0.5f, 0}, {0, 1, 0}, 20));
 }
 
 TEST_F(RaycastTest, MaxDistanceLayersAndTriggersLimitWhatIsHit) {
