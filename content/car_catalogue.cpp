@@ -65,7 +65,8 @@ struct Reader {
             return fail(where + ": \"repairPrices\" must list three prices (light, medium, heavy damage)");
         for (size_t level = 0; level < 3; ++level) {
             const json& p = (*repair)[level];
-            if (!p.is_number_integer() || p.get<long long>() < 0 || p.get<long long>() > std::numeric_limits<int>::max())
+            if (!p.is_number_integer() || p.get<long long>() < 0 ||
+                p.get<long long>() > std::numeric_limits<int>::max())
                 return fail(where + ": repair price " + std::to_string(level) + " is not a whole number >= 0");
             out.repairPrices[level] = static_cast<int>(p.get<long long>());
         }
@@ -93,7 +94,9 @@ void refuse(std::string_view source, std::string_view reason) {
 
 } // namespace
 
-std::filesystem::path carCatalogueFile() { return std::filesystem::path(REVLINE_CONTENT_DIR) / "data" / "cars.json"; }
+std::filesystem::path carCatalogueFile() {
+    return std::filesystem::path(REVLINE_CONTENT_DIR) / "data" / "cars.json";
+}
 
 std::optional<std::vector<CarEntry>> parseCarCatalogue(std::string_view text, std::string_view source) {
     const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);

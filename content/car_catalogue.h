@@ -24,11 +24,11 @@ namespace content {
 
 struct CarEntry {
     std::string name;
-    int price = 0;            // money, >= 0
-    float horsePower = 0;     // garage stat bars; >= 0
+    int price = 0;        // money, >= 0
+    float horsePower = 0; // garage stat bars; >= 0
     float torque = 0;
     float brakeTorque = 0;
-    float topSpeed = 0;       // km/h
+    float topSpeed = 0; // km/h
     engine::Color paint = engine::Color::white();
     std::array<int, 3> repairPrices{}; // per damage level 0 light, 1 medium, 2 heavy
 };

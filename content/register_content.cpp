@@ -4,6 +4,8 @@
 
 namespace content {
 
-void registerContent() { registerTuningScene(); }
+void registerContent() {
+    registerTuningScene();
+}
 
 } // namespace content

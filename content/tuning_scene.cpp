@@ -33,7 +33,8 @@ std::shared_ptr<engine::AudioClip> sound(const std::string& name) {
     static std::map<std::string, std::shared_ptr<engine::AudioClip>> cache;
     auto it = cache.find(name);
     if (it == cache.end())
-        it = cache.emplace(name, engine::loadAudioClip(std::filesystem::path(REVLINE_SOUND_DIR) / (name + ".wav"))).first;
+        it = cache.emplace(name, engine::loadAudioClip(std::filesystem::path(REVLINE_SOUND_DIR) / (name + ".wav")))
+                 .first;
     return it->second;
 }
 
@@ -65,8 +66,8 @@ engine::Text& label(const char* name, engine::SceneObject& parent, Vector2 ancho
     return t;
 }
 
-engine::Button& button(const char* name, engine::SceneObject& parent, Vector2 anchor, Vector2 size,
-                       Vector2 position, std::string caption, engine::Color color = kButton) {
+engine::Button& button(const char* name, engine::SceneObject& parent, Vector2 anchor, Vector2 size, Vector2 position,
+                       std::string caption, engine::Color color = kButton) {
     engine::SceneObject& o = placed(name, parent, anchor, size, position);
     o.addComponent<engine::Image>().color = color;
     engine::Text& t = o.addComponent<engine::Text>();
@@ -155,7 +156,8 @@ void buildMainMenu(engine::SceneObject& canvas, garage::CarSelector& selector, c
     select.onClick.push_back(engine::bind(selector, "SelectFunc"));
     selector.Buy = &buy.object();
     selector.Select = &select.object();
-    button("Back", menu, {0.5f, 1}, {220, 64}, {120, -70}, "Back").onClick.push_back(engine::bind(selector, "BackFunc"));
+    button("Back", menu, {0.5f, 1}, {220, 64}, {120, -70}, "Back")
+        .onClick.push_back(engine::bind(selector, "BackFunc"));
 
     float most[3] = {1, 1, 1};
     for (const CarEntry& c : cars) {
@@ -172,8 +174,8 @@ void buildMainMenu(engine::SceneObject& canvas, garage::CarSelector& selector, c
                                        {130, 60 + 25.0f * static_cast<float>(cars.size())});
     for (size_t i = 0; i < cars.size(); ++i) {
         const std::string index = std::to_string(i);
-        engine::Button& entry = button(index.c_str(), list, {0.5f, 0}, {210, 44}, {0, 25 + 50.0f * static_cast<float>(i)},
-                                       cars[i].name);
+        engine::Button& entry =
+            button(index.c_str(), list, {0.5f, 0}, {210, 44}, {0, 25 + 50.0f * static_cast<float>(i)}, cars[i].name);
         entry.onClick.push_back(engine::bind(selector, "SetCarFromList", static_cast<int>(i)));
     }
 }
@@ -198,7 +200,8 @@ void buildCheatConsole(engine::SceneObject& canvas, garage::CheatController& che
     field.placeholder = "code";
     field.setCharacterLimit(64);
     // Return is the console's own key (CheatController reads it every frame); the button is for touch.
-    button("Enter", console, {1, 0.5f}, {120, 50}, {-70, 0}, "Enter").onClick.push_back(engine::bind(cheat, "CheckCheat"));
+    button("Enter", console, {1, 0.5f}, {120, 50}, {-70, 0}, "Enter")
+        .onClick.push_back(engine::bind(cheat, "CheckCheat"));
     cheat.CheatUI = &console;
     cheat.CheatField = &field;
 

@@ -62,9 +62,12 @@ void CarRepairSystem::Load() {
         setShown(CarDamaged, true);
         setShown(c->Damage, true);
         setShown(MainMenu, false);
-        if (c->CarLife > 50) DamageLevel = 0;
-        else if (c->CarLife > 25) DamageLevel = 1;
-        else if (c->CarLife >= 0) DamageLevel = 2;
+        if (c->CarLife > 50)
+            DamageLevel = 0;
+        else if (c->CarLife > 25)
+            DamageLevel = 1;
+        else if (c->CarLife >= 0)
+            DamageLevel = 2;
     }
     const int* price = priceOf(*c);
     setText(RepairPrice, price ? std::to_string(*price) : "");

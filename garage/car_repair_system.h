@@ -36,13 +36,13 @@ class CarRepairSystem final : public engine::Component {
     std::vector<Cars> Car;
     engine::Ref<CarSelector> CarSelectorScript; // found at start on the own object
     int CarSelected = 0;
-    int PreviousCarSelected = 0; // index seen in the last frame
-    int Money = 5000;            // balance last read
-    int DamageLevel = 0;         // 0 light, 1 medium, 2 heavy
-    engine::ObjectRef CarDamaged; // the damage panel
-    engine::ObjectRef MainMenu;   // the garage's main menu, hidden while the panel is open
-    engine::Ref<engine::Text> PlayerMoney; // balance, plain decimal
-    engine::Ref<engine::Text> RepairPrice; // price for the current level, plain decimal
+    int PreviousCarSelected = 0;               // index seen in the last frame
+    int Money = 5000;                          // balance last read
+    int DamageLevel = 0;                       // 0 light, 1 medium, 2 heavy
+    engine::ObjectRef CarDamaged;              // the damage panel
+    engine::ObjectRef MainMenu;                // the garage's main menu, hidden while the panel is open
+    engine::Ref<engine::Text> PlayerMoney;     // balance, plain decimal
+    engine::Ref<engine::Text> RepairPrice;     // price for the current level, plain decimal
     engine::Ref<engine::AudioSource> AuSource; // taken at start from the own object
     std::shared_ptr<engine::AudioClip> ButtonSound;
     std::shared_ptr<engine::AudioClip> RepairSound;

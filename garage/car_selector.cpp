@@ -4,7 +4,7 @@
 //   onFrame      arrow keys page (CanKeyboardChange); stat sliders ease towards the shown car
 //   Previous / Next / BackFunc / SetCarFromList
 //                change the browsed index, refresh, then handOver(): at once, or StagedHandOver()
-//   BuyFunc      compare, then "Money" first and the ownership flag second; AutoBuyCar selects
+//   BuyFunc      compare with the stored balance, then "Money" first and the flag second; AutoBuyCar selects
 #include "garage/car_selector.h"
 
 #include <algorithm>
@@ -25,7 +25,9 @@ void setText(const engine::Ref<engine::Text>& label, std::string text) {
     if (engine::Text* t = label.get()) t->text = std::move(text);
 }
 
-std::string withDollars(int amount) { return std::to_string(amount) + " $"; }
+std::string withDollars(int amount) {
+    return std::to_string(amount) + " $";
+}
 
 // value + (target - value) * t with t = 3 * frame time, at most 1: the remaining gap shrinks by e^-3
 // per second, so a bar covers about 95 % of a change within a second whatever the frame rate.
@@ -144,6 +146,10 @@ void CarSelector::BackFunc() {
 void CarSelector::BuyFunc() {
     if (!keepIndexInRoster("CarSelected")) return;
     Cars& shown = car[static_cast<size_t>(CarSelected)];
+    engine::SaveStore& store = engine::saveStore();
+    // The balance afresh, not the one of the last refresh: a repair, a shop purchase or the money code
+    // since then changed "Money", and writing the stale balance minus the price would undo that.
+    Money = store.readInt(keys::kMoney, StartMoney);
     if (Money < shown.price) {
         setShown(NotMoney, true);
         playSound(NotMoneySound);
@@ -151,7 +157,6 @@ void CarSelector::BuyFunc() {
         return;
     }
     // The balance goes to the store before the flag: a crash between the two loses a car, never money.
-    engine::SaveStore& store = engine::saveStore();
     Money -= shown.price;
     store.writeInt(keys::kMoney, Money);
     shown.Unlocked = true;
@@ -171,8 +176,12 @@ void CarSelector::SelectFunc() {
     UpdateAllValues();
 }
 
-void CarSelector::NotMoneyBack() { playSound(ButtonSound); }
-void CarSelector::genBut() { playSound(ButtonSound); }
+void CarSelector::NotMoneyBack() {
+    playSound(ButtonSound);
+}
+void CarSelector::genBut() {
+    playSound(ButtonSound);
+}
 
 // ---- Hand-over to the shops ----
 
@@ -207,7 +216,9 @@ engine::Routine CarSelector::StagedHandOver() {
     // frame late does not push the later ones back as well.
     const float start = engine::Time::time();
     int step = 0;
-    auto nextMark = [&] { return engine::seconds(start + LatencyTime * static_cast<float>(++step) - engine::Time::time()); };
+    auto nextMark = [&] {
+        return engine::seconds(start + LatencyTime * static_cast<float>(++step) - engine::Time::time());
+    };
     co_await nextMark();
     handOverTo(DetailsScript, "DetailsScript");
     co_await nextMark();

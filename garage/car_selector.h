@@ -32,21 +32,20 @@ class CarSelector final : public engine::Component {
 
     // One car of the roster; its position in CarSelector::car is the car index.
     struct Cars {
-        std::string name;       // shown in the name label
+        std::string name;         // shown in the name label
         engine::ObjectRef carObj; // the car's garage model; one model is visible at a time
         int price = 0;
-        bool Unlocked = false;  // owned; loaded at start, set on purchase
-        float Torque = 0;       // stats shown on the sliders; the performance shop overwrites them
+        bool Unlocked = false; // owned; loaded at start, set on purchase
+        float Torque = 0;      // stats shown on the sliders; the performance shop overwrites them
         float HorsePower = 0;
         float BrakeTorque = 0;
 
         void fields(engine::FieldVisitor& v);
     };
 
-
     std::vector<Cars> car;
-    bool CanKeyboardChange = false; // left and right arrow keys page the roster
-    engine::Ref<engine::Text> Locked;   // "Locked" or "Unlocked"
+    bool CanKeyboardChange = false;   // left and right arrow keys page the roster
+    engine::Ref<engine::Text> Locked; // "Locked" or "Unlocked"
     engine::Ref<engine::Text> CarName;
     engine::Ref<engine::Text> CarPrice; // "25000 $", empty for an owned car
     engine::ObjectRef Buy;              // shown for a car not owned
@@ -55,11 +54,11 @@ class CarSelector final : public engine::Component {
     engine::Ref<engine::Slider> CarTorqueUI;
     engine::Ref<engine::Slider> CarHpUI;
     engine::Ref<engine::Slider> CarBrakeUI;
-    int CarSelected = 0; // browsed car index
-    int TotalCar = 0;    // set at start
-    int StartMoney = 50000; // balance when the store holds none
-    int Money = 5000;       // balance read at the last refresh; purchases compare against it
-    engine::Ref<engine::Text> MoneyText; // "50000 $"
+    int CarSelected = 0;                       // browsed car index
+    int TotalCar = 0;                          // set at start
+    int StartMoney = 50000;                    // balance when the store holds none
+    int Money = 5000;                          // balance read at the last refresh (and by BuyFunc before it compares)
+    engine::Ref<engine::Text> MoneyText;       // "50000 $"
     engine::Ref<engine::AudioSource> AuSource; // taken at start from the own object
     std::shared_ptr<engine::AudioClip> ButtonSound;
     std::shared_ptr<engine::AudioClip> BuySound;
@@ -70,7 +69,7 @@ class CarSelector final : public engine::Component {
     engine::Ref<engine::Component> PerformanceScript;  // performance shop
     engine::Ref<engine::Component> DetailsScript;      // stance tuning
     engine::Ref<engine::Component> DecalsSystemScript; // livery painter
-    bool AutoBuyCar = true; // a purchase also selects the car
+    bool AutoBuyCar = true;                            // a purchase also selects the car
     // Seconds. 0: hand the index to the shops at once; above 0: one shop per wait, in the order stance,
     // paint, body kit, performance, livery painter, each getting the index browsed at its own step.
     float LatencyTime = 0;

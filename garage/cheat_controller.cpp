@@ -96,6 +96,8 @@ void CheatController::fields(engine::FieldVisitor& v) {
     v("CanvasEnabled", CanvasEnabled);
 }
 
-void CheatController::operations(engine::OperationVisitor& o) { o("CheckCheat", &CheatController::CheckCheat); }
+void CheatController::operations(engine::OperationVisitor& o) {
+    o("CheckCheat", &CheatController::CheckCheat);
+}
 
 } // namespace garage

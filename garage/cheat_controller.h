@@ -22,8 +22,8 @@ class CheatController final : public engine::Component {
     std::string Cheat;         // the field's text, copied every frame
     engine::Ref<engine::InputField> CheatField;
     std::string CodeAddMoney = "CashBoostNow";
-    int moneyToAdd = 5000;     // granted per use
-    int PlayerMoney = 0;       // balance found before the last grant
+    int moneyToAdd = 5000; // granted per use
+    int PlayerMoney = 0;   // balance found before the last grant
     std::string CodeEraseMemory = "ResetEverythingNow";
     std::string SceneToReload = "TuningScene"; // loaded after an erase; empty: none
     std::string CodeToggleMenu = "ToggleMenuOK";

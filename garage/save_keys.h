@@ -28,7 +28,9 @@ namespace garage::keys {
 
 // ---- Flags ----
 
-constexpr bool flagSet(int stored) { return stored == 1; }
+constexpr bool flagSet(int stored) {
+    return stored == 1;
+}
 // Reads `key` with default 0 and applies flagSet().
 bool readFlag(const engine::SaveStore& store, std::string_view key);
 // Writes 1, the only value a flag is ever given.
@@ -81,6 +83,7 @@ std::string stance(std::string_view carName, Stance value); // "Alpha_FrontCambe
 // ---- Paint, glass, wheels, neon, smoke ----
 
 // float channels of car `car`, all written together by the paint shop's confirm.
+// clang-format off
 enum class Paint {
     RedMat, GreenMat, BlueMat, GlossMat, MetalMat,
     GlassR, GlassG, GlassB, GlassA,
@@ -89,6 +92,7 @@ enum class Paint {
     PulseSpeed,                // the neon pulse is applied only when above 0
     SmokeR, SmokeG, SmokeB,    // "smokeR" ...: written, never read
 };
+// clang-format on
 std::string paint(int car, Paint channel); // "0RedMat", "2wheel1G"
 // What a reader supplies: 0.95 for GlossMat, 1 for GlassA and the wheel channels, 0 for the rest
 // (the smoke channels are never read; 0 for them).

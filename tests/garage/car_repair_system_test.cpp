@@ -67,7 +67,7 @@ TEST_F(RepairTest, StoredConditionSetsDisplayAndDamageLevel) {
         const char* price;
     };
     const Case cases[] = {
-        {89.5f, true, 0, "1000"}, {50.01f, true, 0, "1000"}, {50, true, 1, "2500"}, {25.5f, true, 1, "2500"},
+        {89.5f, true, 0, "1000"}, {50.01f, true, 0, "1000"}, {50, true, 1, "2500"},  {25.5f, true, 1, "2500"},
         {25, true, 2, "6000"},    {0, true, 2, "6000"},      {90, false, 0, "1000"}, {100, false, 0, "1000"},
     };
     for (const Case& c : cases) {
@@ -157,7 +157,7 @@ TEST_F(RepairTest, CarWithoutRepairDataOrPricesRepairsNothing) {
     store().writeFloat(keys::life("Charlie"), 10);
     store().writeInt(keys::kMoney, 100000);
     buildShop();
-    repair->Car.pop_back();         // the repair list is shorter than the roster
+    repair->Car.pop_back();          // the repair list is shorter than the roster
     repair->Car[1].DamagePrice = {}; // and Bravo has no prices
     store().writeFloat(keys::life("Bravo"), 10);
     frames(1);

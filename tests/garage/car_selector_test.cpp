@@ -109,7 +109,8 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesZero) {
         bool autoBuy;
         bool committed;
     };
-    const Case cases[] = {{"AutoBuyCar commits the car", true, true}, {"without AutoBuyCar it stays browsed", false, false}};
+    const Case cases[] = {{"AutoBuyCar commits the car", true, true},
+                          {"without AutoBuyCar it stays browsed", false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -139,6 +140,21 @@ TEST_F(GarageTest, BuyingWithExactlyThePriceLeavesZero) {
         EXPECT_EQ(selector->MoneyText->text, "0 $");
         TearDown();
     }
+}
+
+TEST_F(GarageTest, PurchasePaysFromTheStoredBalanceNotTheLastShownOne) {
+    buildGarage();
+    frames(1);
+    ASSERT_EQ(selector->Money, 50000);
+    // Another component spent from the balance since the last refresh (the repair shop).
+    store().writeInt(keys::kMoney, 5000);
+    selector->BuyFunc();
+    EXPECT_TRUE(selector->NotMoney->active()) << "20000 is more than the 5000 left";
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 5000);
+    store().writeInt(keys::kMoney, 25000); // and the money code granted some
+    selector->BuyFunc();
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 5000) << "the grant survives the purchase";
+    EXPECT_TRUE(selector->car[0].Unlocked);
 }
 
 TEST_F(GarageTest, FlagHoldingTwoCountsAsNotOwned) {

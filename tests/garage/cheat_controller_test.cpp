@@ -91,7 +91,7 @@ TEST_F(CheatTest, CodesAnswerInTheField) {
     const Case cases[] = {
         {"ProperCode :)", "Ok, This Works.", true},
         {"Not a code", "Not Lucky :(", true},
-        {"cashboostnow", "Not Lucky :(", true}, // case matters
+        {"cashboostnow", "Not Lucky :(", true},  // case matters
         {"CashBoostNow ", "Not Lucky :(", true}, // exact text
         {"CashBoostNow", "", false},
     };
@@ -157,8 +157,7 @@ TEST_F(CheatTest, EraseCodeEmptiesTheStoreAndReloadsTheGarage) {
 
     chord();
     type("ResetEverythingNow");
-    for (std::string_view key : {keys::kMoney, keys::kMusicVolume, keys::kQuality})
-        EXPECT_FALSE(stored(key)) << key;
+    for (std::string_view key : {keys::kMoney, keys::kMusicVolume, keys::kQuality}) EXPECT_FALSE(stored(key)) << key;
     EXPECT_FALSE(stored(keys::carUnlocked(0)));
     EXPECT_FALSE(stored(keys::plateText(0)));
 

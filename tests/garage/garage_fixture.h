@@ -77,8 +77,7 @@ protected:
     static std::shared_ptr<engine::AudioClip> clip(const char* name) {
         return engine::AudioClip::create(name, 1, 8000, std::vector<float>(800, 0.0f)); // 0.1 s of silence
     }
-    template <class T>
-    static T& widget(const char* name, engine::SceneObject* parent) {
+    template <class T> static T& widget(const char* name, engine::SceneObject* parent) {
         return engine::SceneObject::create(name, parent).addComponent<T>();
     }
 
@@ -144,9 +143,8 @@ protected:
         return shown;
     }
     int warningsWith(std::string_view part) const {
-        return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const std::string& l) {
-            return l.find(part) != std::string::npos;
-        }));
+        return static_cast<int>(std::count_if(logLines.begin(), logLines.end(),
+                                              [&](const std::string& l) { return l.find(part) != std::string::npos; }));
     }
     const engine::AudioClip* playing() const { return source->isPlaying() ? source->clip.get() : nullptr; }
 

@@ -72,11 +72,9 @@ TEST(CarCatalogue, BadFilesAreRefusedWithOneLine) {
         {"negative price", R"({"cars": [{"name": "A", "price": -5}]})", "outside 0.."},
         {"price past 32 bits", R"({"cars": [{"name": "A", "price": 3000000000}]})", "outside 0.."},
         {"empty name", R"({"cars": [{"name": "", "price": 1}]})", "non-empty string"},
-        {"two repair prices", std::string("{\"cars\": [{") + car + R"(, "repairPrices": [1, 2]}]})",
-         "three prices"},
+        {"two repair prices", std::string("{\"cars\": [{") + car + R"(, "repairPrices": [1, 2]}]})", "three prices"},
         {"paint out of range",
-         std::string("{\"cars\": [{") + car + R"(, "repairPrices": [1, 2, 3], "paint": [2, 0, 0]}]})",
-         "channels 0..1"},
+         std::string("{\"cars\": [{") + car + R"(, "repairPrices": [1, 2, 3], "paint": [2, 0, 0]}]})", "channels 0..1"},
     };
     std::vector<std::string> lines;
     engine::setLogSink([&](engine::LogLevel, std::string_view l) { lines.emplace_back(l); });
