@@ -59,6 +59,18 @@ TEST_F(TestTrackTest, TheSelectedCarSpawnsAtTheSpawnerWithItsSavedKit) {
     EXPECT_EQ(car->transform().position(), spawner->transform().position());
 }
 
+TEST_F(TestTrackTest, FittedStagesApplyOnceToTheSpawnedCarNotToTheTemplate) {
+    engine::saveStore().writeInt(garage::keys::stageSelected(0, garage::keys::Performance::Engine), 3);
+    const auto* carTemplate = engine::findTemplate("Car0");
+    ASSERT_NE(carTemplate, nullptr);
+    const float stock = carTemplate->getComponent<driving::SmartCarController>()->maxMotorTorque;
+    start();
+    frames(5);
+    EXPECT_FLOAT_EQ(controller->maxMotorTorque, stock + 800);
+    EXPECT_FLOAT_EQ(controller->PerformanceMultiplier, 2.0f);
+    EXPECT_FLOAT_EQ(carTemplate->getComponent<driving::SmartCarController>()->maxMotorTorque, stock);
+}
+
 TEST_F(TestTrackTest, SettlesThenDrivesSteersAndReverses) {
     start();
     seconds(1.5f);
@@ -72,6 +84,10 @@ TEST_F(TestTrackTest, SettlesThenDrivesSteersAndReverses) {
     EXPECT_FALSE(controller->isReversed);
     EXPECT_GT(car->transform().position().z, startPos.z + 20);
     EXPECT_NEAR(car->transform().position().x, startPos.x, 1.0f) << "straight ahead without steering";
+    // The follow camera trails behind the car and looks at it.
+    const engine::Transform& camera = engine::findObject("Main Camera")->transform();
+    EXPECT_LT(camera.position().z, car->transform().position().z - 3);
+    EXPECT_GT(engine::dot(camera.forward(), engine::normalized(car->transform().position() - camera.position())), 0.99f);
 
     ScriptedInput::axis("Horizontal", 1);
     seconds(1.5f);
