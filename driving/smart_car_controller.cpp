@@ -9,7 +9,8 @@ namespace driving {
 using engine::Input;
 
 float speedReadout(engine::Vector3 velocity) {
-    const float metresPerSecond = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
+    const float metresPerSecond =
+        std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
     return static_cast<float>(engine::roundHalfEven(metresPerSecond * 3.6f));
 }
 
@@ -103,6 +104,8 @@ void SmartCarController::fields(engine::FieldVisitor& v) {
     v("isReversed", isReversed);
 }
 
-void SmartCarController::operations(engine::OperationVisitor& o) { o("BrakeLight", &SmartCarController::BrakeLight); }
+void SmartCarController::operations(engine::OperationVisitor& o) {
+    o("BrakeLight", &SmartCarController::BrakeLight);
+}
 
 } // namespace driving

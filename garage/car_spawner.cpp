@@ -41,7 +41,9 @@ void CarSpawner::PauseTheGame() {
 
 // The switch happens at the end of this frame, not inside the button handler: the spawner and the
 // button it runs from belong to the scene being replaced.
-void CarSpawner::Back(std::string sceneName) { engine::Scenes::load(sceneName); }
+void CarSpawner::Back(std::string sceneName) {
+    engine::Scenes::load(sceneName);
+}
 
 void CarSpawner::fields(engine::FieldVisitor& v) {
     v("ObjToSpawn", ObjToSpawn);

@@ -3,7 +3,9 @@
 namespace tuning {
 
 namespace {
-int drawIndex(const PartList& parts) { return engine::Random::range(0, static_cast<int>(parts.size())); }
+int drawIndex(const PartList& parts) {
+    return engine::Random::range(0, static_cast<int>(parts.size()));
+}
 
 void showOnly(const PartList& parts, int index, std::string_view category, const engine::SceneObject& owner) {
     hideAll(parts);

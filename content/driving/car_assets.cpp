@@ -67,8 +67,10 @@ std::shared_ptr<engine::Mesh> wheelMesh(float radius, float width, int sides) {
         }
         for (int i = 0; i < sides; ++i) {
             const int a = centre + 1 + i, b = centre + 1 + (i + 1) % sides;
-            if (side > 0) triangles.insert(triangles.end(), {centre, b, a});
-            else triangles.insert(triangles.end(), {centre, a, b});
+            if (side > 0)
+                triangles.insert(triangles.end(), {centre, b, a});
+            else
+                triangles.insert(triangles.end(), {centre, a, b});
         }
     }
     auto mesh = std::make_shared<engine::Mesh>();

@@ -62,8 +62,7 @@ std::vector<engine::ObjectRef> parts(SceneObject& car, const char* group, int co
             continue;
         }
         const float k = static_cast<float>(i);
-        SceneObject& part = box(name, holder, at + Vector3{0, growth.y * k * 0.5f, 0},
-                                size + growth * k, material);
+        SceneObject& part = box(name, holder, at + Vector3{0, growth.y * k * 0.5f, 0}, size + growth * k, material);
         list.push_back(&part);
     }
     return list;
@@ -113,8 +112,8 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
                       {0, 0.06f, 0}, paint, false);
     kit.Roofs = parts(root, "Roofs", n[4], {0, b.y * 0.5f + 0.52f, -0.2f}, {b.x * 0.5f, 0.04f, b.z * 0.3f},
                       {0, 0.05f, 0}, trim, true);
-    kit.spoilers = parts(root, "Spoilers", n[5], {0, b.y * 0.5f + 0.2f, -b.z * 0.5f + 0.15f},
-                         {b.x * 0.9f, 0.05f, 0.3f}, {0, 0.08f, 0.05f}, trim, true);
+    kit.spoilers = parts(root, "Spoilers", n[5], {0, b.y * 0.5f + 0.2f, -b.z * 0.5f + 0.15f}, {b.x * 0.9f, 0.05f, 0.3f},
+                         {0, 0.08f, 0.05f}, trim, true);
 
     // ---- Wheels: collider, then the visual as child 0 holding one object per wheel design ----
     const float x = b.x * 0.5f - 0.1f;
@@ -124,10 +123,9 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
                                   {"WheelRL", {-x, -kWheelDrop, -z}},
                                   {"WheelRR", {x, -kWheelDrop, -z}}};
     const auto tyre = wheelMesh(kWheelRadius, kWheelWidth);
-    const std::shared_ptr<engine::Material> rims[] = {solid({0.15f, 0.15f, 0.15f, 1}, 0.3f),
-                                                     solid({0.75f, 0.75f, 0.78f, 1}, 0.9f, 1.0f),
-                                                     solid({0.85f, 0.65f, 0.2f, 1}, 0.9f, 1.0f),
-                                                     solid({0.1f, 0.1f, 0.12f, 1}, 0.9f, 1.0f)};
+    const std::shared_ptr<engine::Material> rims[] = {
+        solid({0.15f, 0.15f, 0.15f, 1}, 0.3f), solid({0.75f, 0.75f, 0.78f, 1}, 0.9f, 1.0f),
+        solid({0.85f, 0.65f, 0.2f, 1}, 0.9f, 1.0f), solid({0.1f, 0.1f, 0.12f, 1}, 0.9f, 1.0f)};
     engine::WheelCollider* wheels[4] = {};
     std::vector<engine::ObjectRef>* designLists[4] = {&kit.WheelFL, &kit.WheelFR, &kit.WheelRL, &kit.WheelRR};
     for (int w = 0; w < 4; ++w) {
@@ -152,9 +150,9 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     const auto lampGlass = solid({0.6f, 0.02f, 0.02f, 1}, 0.8f);
     lampGlass->setColor("_EmissionColor", {0.4f, 0, 0, 1});
     for (float side : {-1.0f, 1.0f}) {
-        SceneObject& lamp = box(side < 0 ? "BrakeLampL" : "BrakeLampR", root,
-                                {side * (b.x * 0.5f - 0.25f), 0.1f, -b.z * 0.5f - 0.01f}, {0.3f, 0.12f, 0.04f},
-                                lampGlass);
+        SceneObject& lamp =
+            box(side < 0 ? "BrakeLampL" : "BrakeLampR", root, {side * (b.x * 0.5f - 0.25f), 0.1f, -b.z * 0.5f - 0.01f},
+                {0.3f, 0.12f, 0.04f}, lampGlass);
         // The light sits on a child so the lamp's flat scale does not squash its range.
         SceneObject& glow = SceneObject::create("Light", &lamp);
         glow.transform().setLocalScale({1 / 0.3f, 1 / 0.12f, 1 / 0.04f});
@@ -180,7 +178,9 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
 
 } // namespace
 
-std::string carTemplateName(int number) { return "Car" + std::to_string(number); }
+std::string carTemplateName(int number) {
+    return "Car" + std::to_string(number);
+}
 
 void registerCarTemplate(const DrivingCarDef& def) {
     engine::registerTemplate(carTemplateName(def.number), [def](SceneObject& root) { buildCar(root, def); });

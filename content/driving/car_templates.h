@@ -24,13 +24,13 @@ namespace content {
 // (front bumper, rear bumper, side skirt, hood, roof, spoiler, wheels); a count of 0 builds no
 // objects for that category and the loader skips it.
 struct DrivingCarDef {
-    int number = 0;                // car index in the garage's order
-    std::string name = "Car";      // the car's name in the garage lists
+    int number = 0;           // car index in the garage's order
+    std::string name = "Car"; // the car's name in the garage lists
     engine::Color paint{0.8f, 0.1f, 0.1f, 1};
     engine::Vector3 bodySize{1.8f, 0.6f, 4.2f}; // metres
-    float mass = 1200;             // kilograms
-    float maxMotorTorque = 900;    // newton metres per rear wheel at full throttle
-    float maxSteeringAngle = 30;   // degrees
+    float mass = 1200;                          // kilograms
+    float maxMotorTorque = 900;                 // newton metres per rear wheel at full throttle
+    float maxSteeringAngle = 30;                // degrees
     std::array<int, 7> partCounts{3, 3, 3, 3, 3, 3, 3};
     std::string plateText = "ZUK"; // as built; the loader replaces it with the saved text
 };

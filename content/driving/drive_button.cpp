@@ -5,7 +5,9 @@
 
 namespace content {
 
-void DriveButton::Drive() { engine::Scenes::load(SceneName); }
+void DriveButton::Drive() {
+    engine::Scenes::load(SceneName);
+}
 
 void DriveButton::onFrame() {
     if (engine::Input::getKeyDown(DriveKey)) Drive();
@@ -16,7 +18,9 @@ void DriveButton::fields(engine::FieldVisitor& v) {
     v("DriveKey", DriveKey);
 }
 
-void DriveButton::operations(engine::OperationVisitor& o) { o("Drive", &DriveButton::Drive); }
+void DriveButton::operations(engine::OperationVisitor& o) {
+    o("Drive", &DriveButton::Drive);
+}
 
 engine::SceneObject& addDriveButton(engine::SceneObject& parent) {
     engine::SceneObject& drive = engine::SceneObject::create("Drive", &parent);

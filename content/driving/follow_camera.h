@@ -12,11 +12,11 @@ namespace content {
 class FollowCamera final : public engine::Component {
     ENGINE_COMPONENT(FollowCamera)
 
-    engine::ObjectRef target;   // empty: the first active object tagged "Player"
-    float distance = 7.0f;      // metres behind the target
-    float height = 2.8f;        // metres above it
-    float lookHeight = 1.0f;    // the point looked at, above the target's origin
-    float followRate = 6.0f;    // 1/s: how fast the camera closes the gap (exponential)
+    engine::ObjectRef target; // empty: the first active object tagged "Player"
+    float distance = 7.0f;    // metres behind the target
+    float height = 2.8f;      // metres above it
+    float lookHeight = 1.0f;  // the point looked at, above the target's origin
+    float followRate = 6.0f;  // 1/s: how fast the camera closes the gap (exponential)
 
     void onLateFrame() override;
     void fields(engine::FieldVisitor& v) override;

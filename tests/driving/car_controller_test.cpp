@@ -18,12 +18,9 @@ TEST_F(CarControllerTest, KeysMoveAndTurnByFixedStepsAndOppositeKeysCancel) {
     };
     // Step 0.1 + tuning 0.15, turn 0.1 + tuning 1.9.
     const Case cases[] = {
-        {"W moves towards -z", {"W"}, -0.25f, 0},
-        {"S moves towards +z", {"S"}, 0.25f, 0},
-        {"W and S cancel", {"W", "S"}, 0, 0},
-        {"A turns left", {"A"}, 0, -2.0f},
-        {"D turns right", {"D"}, 0, 2.0f},
-        {"all four cancel", {"W", "S", "A", "D"}, 0, 0},
+        {"W moves towards -z", {"W"}, -0.25f, 0}, {"S moves towards +z", {"S"}, 0.25f, 0},
+        {"W and S cancel", {"W", "S"}, 0, 0},     {"A turns left", {"A"}, 0, -2.0f},
+        {"D turns right", {"D"}, 0, 2.0f},        {"all four cancel", {"W", "S", "A", "D"}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

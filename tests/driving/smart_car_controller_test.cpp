@@ -4,11 +4,11 @@
 
 namespace {
 
-using drivingtest::DrivingTest;
 using driving::SmartCarController;
+using drivingtest::DrivingTest;
 using engine::Quaternion;
-using engine::ScriptedInput;
 using engine::SceneObject;
+using engine::ScriptedInput;
 using engine::Vector3;
 
 // A car whose body the physics world never moves (disabled), so each case sets the velocity the
@@ -33,7 +33,8 @@ protected:
     }
     float lampIntensity(size_t i) const { return controller->BrakeLights.at(i)->intensity; }
 
-    std::shared_ptr<engine::AudioClip> engineClip = engine::AudioClip::create("EngineLoop", 1, 8000, std::vector<float>(8000, 0.0f));
+    std::shared_ptr<engine::AudioClip> engineClip =
+        engine::AudioClip::create("EngineLoop", 1, 8000, std::vector<float>(8000, 0.0f));
     engine::RigidBody* body = nullptr;
     engine::AudioSource* sound = nullptr;
     SmartCarController* controller = nullptr;

@@ -12,8 +12,8 @@
 namespace {
 
 using drivingtest::DrivingTest;
-using engine::ScriptedInput;
 using engine::SceneObject;
+using engine::ScriptedInput;
 using engine::Vector3;
 
 class TestTrackTest : public DrivingTest {
@@ -87,7 +87,8 @@ TEST_F(TestTrackTest, SettlesThenDrivesSteersAndReverses) {
     // The follow camera trails behind the car and looks at it.
     const engine::Transform& camera = engine::findObject("Main Camera")->transform();
     EXPECT_LT(camera.position().z, car->transform().position().z - 3);
-    EXPECT_GT(engine::dot(camera.forward(), engine::normalized(car->transform().position() - camera.position())), 0.99f);
+    EXPECT_GT(engine::dot(camera.forward(), engine::normalized(car->transform().position() - camera.position())),
+              0.99f);
 
     ScriptedInput::axis("Horizontal", 1);
     seconds(1.5f);

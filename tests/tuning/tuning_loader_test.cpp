@@ -15,11 +15,10 @@ using garage::keys::BodyKit;
 // A car model with `count[i]` part objects in each of the ten lists (six categories, four wheels).
 class BodyKitTest : public TuningTest {
 protected:
-    static constexpr const char* kLists[10] = {"FrontBumpers", "RearBumpers", "SideSkirts", "Hoods", "Roofs",
+    static constexpr const char* kLists[10] = {"FrontBumpers", "RearBumpers", "SideSkirts", "Hoods",   "Roofs",
                                                "spoilers",     "WheelFR",     "WheelRR",    "WheelFL", "WheelRL"};
 
-    template <class Kit>
-    Kit& makeCar(std::array<int, 10> count, int carNumber = 0) {
+    template <class Kit> Kit& makeCar(std::array<int, 10> count, int carNumber = 0) {
         car = &SceneObject::create("Car");
         Kit& kit = car->addComponent<Kit>();
         if constexpr (std::is_same_v<Kit, tuning::TuningLoader>) {
@@ -29,7 +28,7 @@ protected:
             text.text = "BUILT";
             kit.PlateText = &text;
         }
-        PartList* lists[10] = {&kit.FrontBumpers, &kit.RearBumpers, &kit.SideSkirts, &kit.Hoods, &kit.Roofs,
+        PartList* lists[10] = {&kit.FrontBumpers, &kit.RearBumpers, &kit.SideSkirts, &kit.Hoods,   &kit.Roofs,
                                &kit.spoilers,     &kit.WheelFR,     &kit.WheelRR,    &kit.WheelFL, &kit.WheelRL};
         for (int l = 0; l < 10; ++l) {
             SceneObject& group = SceneObject::create(kLists[l], car);
