@@ -70,8 +70,9 @@ class CarSelector final : public engine::Component {
     engine::Ref<engine::Component> DetailsScript;      // stance tuning
     engine::Ref<engine::Component> DecalsSystemScript; // livery painter
     bool AutoBuyCar = true;                            // a purchase also selects the car
-    // Seconds. 0: hand the index to the shops at once; above 0: one shop per wait, in the order stance,
-    // paint, body kit, performance, livery painter, each getting the index browsed at its own step.
+    // Seconds. 0: hand the index to the shops at once. Above 0: one shop per LatencyTime after the page
+    // step (stance at 1x, paint 2x, body kit 3x, performance 4x, livery painter 5x), each getting the
+    // index browsed at its own step; a new page step starts another such hand-over beside it.
     float LatencyTime = 0;
 
     void Previous();
