@@ -1,6 +1,6 @@
-# Plays the garage headless twice on one data directory: a new player's visit, then a return.
-#   cmake -DREVLINE=... -DDATA_DIR=... -DFIRST=script -DFIRST_EXPECTED=... -DSECOND=... -DSECOND_EXPECTED=...
-#         -P play_twice.cmake
+# Plays the garage headless once or twice on one data directory: a new player's visit, then a return.
+#   cmake -DREVLINE=... -DDATA_DIR=... -DFIRST=script -DFIRST_EXPECTED=... [-DSECOND=... -DSECOND_EXPECTED=...]
+#         -P play_garage.cmake
 # The data directory is emptied first, so the first run always meets a fresh store.
 file(REMOVE_RECURSE "${DATA_DIR}")
 
@@ -20,4 +20,6 @@ function(play script expected)
 endfunction()
 
 play("${FIRST}" "${FIRST_EXPECTED}")
-play("${SECOND}" "${SECOND_EXPECTED}")
+if(DEFINED SECOND)
+    play("${SECOND}" "${SECOND_EXPECTED}")
+endif()
