@@ -5,7 +5,8 @@
 //   | spin            motor torque, brake torque and rolling resistance change the wheel's spin
 //   | tyres x N       sequential impulses: each wheel in turn solves its forward and sideways force
 //                     backwards over the step (solveFriction) against the chassis velocity left by
-//                     the wheels before it; N passes let the four wheels agree
+//                     the wheels before it; N passes let the four wheels agree. A wheel held still
+//                     by its brake grips statically while its grip suffices
 //   | record          slips and ground hit for getGroundHit(), spin angle for getWorldPose()
 //
 // Solving against the velocity that the step will end with, rather than the one it starts with,
@@ -29,6 +30,8 @@ namespace {
 constexpr int kTyrePasses = 4;
 // Rolling resistance coefficient: a free-rolling wheel slows the car by about 0.1 m/s^2.
 constexpr float kRollingResistance = 0.01f;
+// Below this rolling speed (m/s) a tyre grips sideways statically instead of by slip.
+constexpr float kStickSpeed = 0.1f;
 } // namespace
 
 void JointSpring::fields(FieldVisitor& v) {
@@ -212,19 +215,31 @@ struct WheelSolver {
             w.kSide = inverseMass(world, chassis, w, w.side, w.hub);
         }
 
-        // Tyres.
+        // Tyres. They work against the velocity the step will end with: gravity included, or a
+        // parked car would slide down a slope by what gravity adds in each step.
+        const Vector3 fall = world.gravityOf(chassis) * h;
         for (int pass = 0; pass < kTyrePasses && grounded > 0; ++pass) {
             for (Wheel& w : scratch) {
                 if (!w.grounded || w.load <= 0) continue;
                 WheelCollider& c = *w.c;
-                const Vector3 v = relativeVelocity(world, chassis, w, w.hub);
+                const Vector3 v = relativeVelocity(world, chassis, w, w.hub) + (w.hit.body ? Vector3{} : fall);
                 const float r2i = w.held ? 0.0f : w.radius * w.radius / w.inertia;
                 const float cf = h * (w.kForward + r2i);
                 const float cs = h * w.kSide;
                 const float slipF = c.m_angularVelocity * w.radius - dot(v, w.forward) + cf * w.forceForward;
                 const float slipS = dot(v, w.side) + cs * w.forceSide;
-                float fx = std::copysign(solveFriction(c.forwardFriction, std::fabs(slipF), w.load, cf), slipF);
-                float fy = std::copysign(solveFriction(c.sidewaysFriction, std::fabs(slipS), w.load, cs), slipS);
+                // Static friction: a tyre that barely moves over the ground and can hold does, so a
+                // parked car on a slope does not creep at the slip the curve needs to push back.
+                // Forward only while the brake (or rolling resistance) holds the wheel still.
+                const bool crawling = std::fabs(c.m_angularVelocity * w.radius) < kStickSpeed &&
+                                      std::fabs(dot(v, w.forward)) < kStickSpeed;
+                const float stickX = cf > 0 ? slipF / cf : 0.0f, stickY = cs > 0 ? slipS / cs : 0.0f;
+                float fx = w.held && std::fabs(stickX) <= w.maxForward
+                               ? stickX
+                               : std::copysign(solveFriction(c.forwardFriction, std::fabs(slipF), w.load, cf), slipF);
+                float fy = crawling && std::fabs(stickY) <= w.maxSide
+                               ? stickY
+                               : std::copysign(solveFriction(c.sidewaysFriction, std::fabs(slipS), w.load, cs), slipS);
                 const float ex = fx / w.maxForward, ey = fy / w.maxSide;
                 const float ellipse = std::sqrt(ex * ex + ey * ey);
                 if (ellipse > 1.0f) {

@@ -376,6 +376,8 @@ public:
         return body->rb->computeImpulseDenominator(toBt(p), toBt(dir));
     }
 
+    Vector3 gravityOf(const BodyProxy* body) const override { return fromBt(body->rb->getGravity()); }
+
     void applyImpulse(BodyProxy* body, Vector3 impulse, Vector3 p) override {
         body->rb->applyImpulse(toBt(impulse), toBt(p) - body->rb->getCenterOfMassPosition());
     }

@@ -56,6 +56,8 @@ public:
     // Inverse of the mass an impulse along `direction` at `worldPoint` meets, 1/kg.
     virtual float inverseMassAt(const BodyProxy* body, Vector3 worldPoint, Vector3 direction) const = 0;
     virtual void applyImpulse(BodyProxy* body, Vector3 impulse, Vector3 worldPoint) = 0;
+    // Acceleration the body will get from gravity during the step, m/s^2.
+    virtual Vector3 gravityOf(const BodyProxy* body) const = 0;
 
 protected:
     ~WheelWorld() = default;

@@ -174,3 +174,40 @@ TEST_F(WheelColliderTest, DestroyingAWheelMidDriveIsSafe) {
 }
 
 } // namespace physicstest
+
+namespace physicstest {
+
+TEST_F(WheelColliderTest, OnASlopeBrakesHoldAndFreeWheelsRollDown) {
+    struct Case {
+        const char* name;
+        float heading;  // degrees: 0 faces uphill, 90 stands across the slope
+        float brake;
+        bool rolls;
+    };
+    const Case cases[] = {
+        {"braked, facing uphill", 0, 2000, false},
+        {"braked, across the slope", 90, 2000, false},
+        {"parked across the slope, no brake", 90, 0, false},
+        {"free wheels, facing uphill", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::resetEngine();
+        // 8 degrees: the ground rises towards +z.
+        SceneObject& slope = SceneObject::create("Slope");
+        slope.transform().setRotation(Quaternion::fromEuler(-8, 0, 0));
+        slope.transform().setPosition(slope.transform().rotation() * Vector3{0, -0.5f, 0});
+        slope.addComponent<BoxCollider>().size = {200, 1, 200};
+        TestCar t = car({0, 0, 0}, 0.05f);
+        t.root->transform().setRotation(slope.transform().rotation() * Quaternion::fromEuler(0, c.heading, 0));
+        for (WheelCollider* w : t.wheels) w->brakeTorque = c.brake;
+        seconds(1);
+        const Vector3 start = t.root->transform().position();
+        seconds(3);
+        const float moved = distance(t.root->transform().position(), start);
+        if (c.rolls) EXPECT_GT(moved, 1.0f);
+        else EXPECT_LT(moved, 0.01f);
+    }
+}
+
+} // namespace physicstest
