@@ -23,8 +23,8 @@ namespace {
 using namespace engine;
 
 constexpr float kStep = 0.02f;
-constexpr float kTorque = 300;  // N m on each rear wheel
-constexpr float kSteer = 12;    // degrees, front wheels: a circle of about 13 m radius
+constexpr float kTorque = 300; // N m on each rear wheel
+constexpr float kSteer = 12;   // degrees, front wheels: a circle of about 13 m radius
 constexpr float kMass = 1200;
 constexpr float kCruise = 30 / 3.6f; // m/s: both drivers hold this speed, on the circle, clear of the walls
 const Vector3 kBodySize{1.8f, 0.6f, 4.0f};
@@ -75,8 +75,10 @@ void buildEngineTrack() {
         SceneObject& w = SceneObject::create("Wheel", &car);
         w.transform().setLocalPosition(kWheelAt[i]);
         auto& wheel = w.addComponent<WheelCollider>();
-        if (i >= 2) wheel.motorTorque = kTorque;
-        else wheel.steerAngle = kSteer;
+        if (i >= 2)
+            wheel.motorTorque = kTorque;
+        else
+            wheel.steerAngle = kSteer;
         SceneObject::create("Visual", &w);
     }
     // Settle and get under way, so the timed steps are steady driving.
@@ -166,8 +168,10 @@ struct BareWorld {
                               i < 2);
         }
         for (int i = 0; i < 4; ++i) {
-            if (i >= 2) vehicle->applyEngineForce(kTorque / 0.5f, i);
-            else vehicle->setSteeringValue(kSteer * kDeg2Rad, i);
+            if (i >= 2)
+                vehicle->applyEngineForce(kTorque / 0.5f, i);
+            else
+                vehicle->setSteeringValue(kSteer * kDeg2Rad, i);
         }
         for (int i = 0; i < 500; ++i) step();
     }

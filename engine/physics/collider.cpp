@@ -19,15 +19,21 @@ void PhysicMaterial::fields(FieldVisitor& v) {
 
 float combineMaterial(float a, MaterialCombine modeA, float b, MaterialCombine modeB) {
     switch (std::max(modeA, modeB)) {
-    case MaterialCombine::Average: return (a + b) * 0.5f;
-    case MaterialCombine::Minimum: return std::min(a, b);
-    case MaterialCombine::Multiply: return a * b;
-    case MaterialCombine::Maximum: return std::max(a, b);
+    case MaterialCombine::Average:
+        return (a + b) * 0.5f;
+    case MaterialCombine::Minimum:
+        return std::min(a, b);
+    case MaterialCombine::Multiply:
+        return a * b;
+    case MaterialCombine::Maximum:
+        return std::max(a, b);
     }
     return (a + b) * 0.5f;
 }
 
-RigidBody* Collider::attachedRigidbody() const { return getComponentInParent<RigidBody>(); }
+RigidBody* Collider::attachedRigidbody() const {
+    return getComponentInParent<RigidBody>();
+}
 
 void Collider::fields(FieldVisitor& v) {
     v("isTrigger", isTrigger);
@@ -35,8 +41,12 @@ void Collider::fields(FieldVisitor& v) {
     v("material", material);
 }
 
-void Collider::onEnable() { physics::detail::addCollider(*this); }
-void Collider::onDisable() { physics::detail::removeCollider(*this); }
+void Collider::onEnable() {
+    physics::detail::addCollider(*this);
+}
+void Collider::onDisable() {
+    physics::detail::removeCollider(*this);
+}
 
 namespace {
 Vector3 absScale(const Transform& t) {

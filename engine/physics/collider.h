@@ -59,8 +59,8 @@ protected:
 
 class BoxCollider final : public Collider {
     ENGINE_COMPONENT(BoxCollider)
-    Vector3 center;             // object space
-    Vector3 size = {1, 1, 1};   // full edge lengths, object space (scaled by the Transform)
+    Vector3 center;           // object space
+    Vector3 size = {1, 1, 1}; // full edge lengths, object space (scaled by the Transform)
 
     float volume() const override;
     void fields(FieldVisitor& v) override;

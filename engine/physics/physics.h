@@ -38,10 +38,10 @@ struct RaycastHit {
     Vector3 normal;
     float distance = 0;
     Ref<Collider> collider;
-    Ref<RigidBody> rigidbody;   // empty for static colliders
-    int triangleIndex = -1;     // mesh colliders: the triangle hit; -1 for other shapes
-    Vector3 barycentric;        // mesh colliders: weights of the triangle's vertices
-    Vector2 textureCoord;       // mesh colliders with uv: interpolated at the hit point
+    Ref<RigidBody> rigidbody; // empty for static colliders
+    int triangleIndex = -1;   // mesh colliders: the triangle hit; -1 for other shapes
+    Vector3 barycentric;      // mesh colliders: weights of the triangle's vertices
+    Vector2 textureCoord;     // mesh colliders with uv: interpolated at the hit point
 };
 
 struct ContactPoint {
@@ -67,8 +67,7 @@ public:
     // Closest hit along the ray within maxDistance metres on the layers of `layerMask`;
     // triggers are skipped unless `hitTriggers`. A zero direction hits nothing.
     static std::optional<RaycastHit> raycast(Vector3 origin, Vector3 direction, float maxDistance = 1e30f,
-                                             uint32_t layerMask = kDefaultRaycastLayers,
-                                             bool hitTriggers = false);
+                                             uint32_t layerMask = kDefaultRaycastLayers, bool hitTriggers = false);
 
     static Vector3 gravity(); // (0, -9.81, 0) unless set
     static void setGravity(Vector3 g);

@@ -30,15 +30,27 @@ void RigidBody::operations(OperationVisitor& o) {
     o("WakeUp", &RigidBody::wakeUp);
 }
 
-void RigidBody::onEnable() { physics::detail::addBody(*this); }
-void RigidBody::onDisable() { physics::detail::removeBody(*this); }
+void RigidBody::onEnable() {
+    physics::detail::addBody(*this);
+}
+void RigidBody::onDisable() {
+    physics::detail::removeBody(*this);
+}
 
 void RigidBody::addForce(Vector3 f, ForceMode mode) {
     switch (mode) {
-    case ForceMode::Force: m_pending.force += f; break;
-    case ForceMode::Acceleration: m_pending.acceleration += f; break;
-    case ForceMode::Impulse: m_pending.impulse += f; break;
-    case ForceMode::VelocityChange: m_pending.velocityChange += f; break;
+    case ForceMode::Force:
+        m_pending.force += f;
+        break;
+    case ForceMode::Acceleration:
+        m_pending.acceleration += f;
+        break;
+    case ForceMode::Impulse:
+        m_pending.impulse += f;
+        break;
+    case ForceMode::VelocityChange:
+        m_pending.velocityChange += f;
+        break;
     }
     m_pending.any = true;
 }
@@ -49,10 +61,18 @@ void RigidBody::addRelativeForce(Vector3 localForce, ForceMode mode) {
 
 void RigidBody::addTorque(Vector3 t, ForceMode mode) {
     switch (mode) {
-    case ForceMode::Force: m_pending.torque += t; break;
-    case ForceMode::Acceleration: m_pending.angularAcceleration += t; break;
-    case ForceMode::Impulse: m_pending.angularImpulse += t; break;
-    case ForceMode::VelocityChange: m_pending.angularVelocityChange += t; break;
+    case ForceMode::Force:
+        m_pending.torque += t;
+        break;
+    case ForceMode::Acceleration:
+        m_pending.angularAcceleration += t;
+        break;
+    case ForceMode::Impulse:
+        m_pending.angularImpulse += t;
+        break;
+    case ForceMode::VelocityChange:
+        m_pending.angularVelocityChange += t;
+        break;
     }
     m_pending.any = true;
 }
@@ -66,7 +86,8 @@ void RigidBody::addForceAtPosition(Vector3 f, Vector3 worldPoint, ForceMode mode
 
 void RigidBody::setDensity(float density) {
     if (!(density > 0)) {
-        logWarning("PHYSICS: setDensity(" + formatFloat(density) + ") on " + object().name() + " ignored; density must be > 0");
+        logWarning("PHYSICS: setDensity(" + formatFloat(density) + ") on " + object().name() +
+                   " ignored; density must be > 0");
         return;
     }
     float volume = 0;
@@ -89,9 +110,13 @@ Vector3 RigidBody::getPointVelocity(Vector3 worldPoint) const {
     return velocity + cross(angularVelocity * kDeg2Rad, worldPoint - worldCenterOfMass());
 }
 
-bool RigidBody::isSleeping() const { return m_sleeping; }
+bool RigidBody::isSleeping() const {
+    return m_sleeping;
+}
 
-void RigidBody::sleep() { m_sleepRequest = SleepRequest::Sleep; }
+void RigidBody::sleep() {
+    m_sleepRequest = SleepRequest::Sleep;
+}
 
 void RigidBody::wakeUp() {
     m_sleepRequest = SleepRequest::Wake;

@@ -59,10 +59,10 @@ class RigidBody final : public Component {
     float drag = 0.0f;         // 1/s: linear velocity loses drag x v per second
     float angularDrag = 0.05f; // 1/s, the same for turning
     bool useGravity = true;
-    bool isKinematic = false;  // moved only by its Transform; pushes others, is never pushed
-    Vector3 velocity;          // metres per second, world
-    Vector3 angularVelocity;   // degrees per second about each world axis
-    Vector3 centerOfMass;      // object space; the body turns about this point
+    bool isKinematic = false;          // moved only by its Transform; pushes others, is never pushed
+    Vector3 velocity;                  // metres per second, world
+    Vector3 angularVelocity;           // degrees per second about each world axis
+    Vector3 centerOfMass;              // object space; the body turns about this point
     int constraints = ConstraintsNone; // RigidBodyConstraints flags
     RigidBodyInterpolation interpolation = RigidBodyInterpolation::None;
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;

@@ -55,10 +55,16 @@ void WheelCollider::fields(FieldVisitor& v) {
     v.visit("isGrounded", property<&WheelCollider::isGrounded>(*this));
 }
 
-void WheelCollider::onEnable() { physics::detail::addWheel(*this); }
-void WheelCollider::onDisable() { physics::detail::removeWheel(*this); }
+void WheelCollider::onEnable() {
+    physics::detail::addWheel(*this);
+}
+void WheelCollider::onDisable() {
+    physics::detail::removeWheel(*this);
+}
 
-RigidBody* WheelCollider::attachedRigidbody() const { return getComponentInParent<RigidBody>(); }
+RigidBody* WheelCollider::attachedRigidbody() const {
+    return getComponentInParent<RigidBody>();
+}
 
 Pose WheelCollider::getWorldPose() const {
     const Transform& t = transform();
@@ -66,7 +72,8 @@ Pose WheelCollider::getWorldPose() const {
     const Vector3 down = rotation * Vector3::down();
     const Pose pose{
         t.pointToWorld(center) + down * m_travel,
-        rotation * Quaternion::angleAxis(steerAngle, Vector3::up()) * Quaternion::angleAxis(m_spinDegrees, Vector3::right()),
+        rotation * Quaternion::angleAxis(steerAngle, Vector3::up()) *
+            Quaternion::angleAxis(m_spinDegrees, Vector3::right()),
     };
     return pose;
 }
@@ -83,22 +90,22 @@ struct WheelSolver {
         WheelCollider* c;
         physics::detail::SuspensionHit hit;
         bool grounded;
-        Vector3 up;         // suspension axis, world
-        Vector3 forward;    // along the ground
-        Vector3 side;       // along the ground, right
+        Vector3 up;      // suspension axis, world
+        Vector3 forward; // along the ground
+        Vector3 side;    // along the ground, right
         float radius;
-        float inertia;      // kg m^2
-        float load;         // N
-        Vector3 hub;        // where the tyre's forces reach the chassis
-        float kForward;     // 1/kg seen by a forward impulse at the hub (chassis + ground)
+        float inertia;  // kg m^2
+        float load;     // N
+        Vector3 hub;    // where the tyre's forces reach the chassis
+        float kForward; // 1/kg seen by a forward impulse at the hub (chassis + ground)
         float kSide;
         float forceForward; // N on the chassis along `forward`, accumulated over the passes
         float forceSide;    // N on the chassis against `side`
         float maxForward;   // friction ellipse, N
         float maxSide;
-        bool held;          // the brake (or rolling resistance) holds the wheel still this step
-        float holdLeft;     // rad/s of spin change the brake can still absorb while held
-        float heldSpin;     // spin change the tyre asked of a held wheel so far, rad/s
+        bool held;      // the brake (or rolling resistance) holds the wheel still this step
+        float holdLeft; // rad/s of spin change the brake can still absorb while held
+        float heldSpin; // spin change the tyre asked of a held wheel so far, rad/s
     };
 
     static Vector3 relativeVelocity(physics::detail::WheelWorld& world, const physics::detail::BodyProxy* chassis,
@@ -123,8 +130,15 @@ struct WheelSolver {
 
     // A NaN torque or angle would spread through the body to the whole world: it becomes 0, once logged.
     static void sanitize(WheelCollider& c) {
-        float* values[] = {&c.motorTorque, &c.brakeTorque, &c.steerAngle, &c.radius, &c.mass, &c.suspensionDistance,
-                           &c.suspensionSpring.spring, &c.suspensionSpring.damper, &c.suspensionSpring.targetPosition};
+        float* values[] = {&c.motorTorque,
+                           &c.brakeTorque,
+                           &c.steerAngle,
+                           &c.radius,
+                           &c.mass,
+                           &c.suspensionDistance,
+                           &c.suspensionSpring.spring,
+                           &c.suspensionSpring.damper,
+                           &c.suspensionSpring.targetPosition};
         bool bad = false;
         for (float* v : values)
             if (!std::isfinite(*v)) {
@@ -199,7 +213,8 @@ struct WheelSolver {
             WheelCollider& c = *w.c;
             float& spin = c.m_angularVelocity;
             spin += h * c.motorTorque / w.inertia;
-            const float holding = std::max(0.0f, c.brakeTorque) + (w.grounded ? kRollingResistance * w.load * w.radius : 0.0f);
+            const float holding =
+                std::max(0.0f, c.brakeTorque) + (w.grounded ? kRollingResistance * w.load * w.radius : 0.0f);
             const float capacity = h * holding / w.inertia;
             // A brake that can stop the wheel within the step holds it: the tyre then works
             // against the chassis alone, and a parked car stays parked.

@@ -13,10 +13,20 @@
 
 namespace engine::physics {
 
-inline btVector3 toBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline btQuaternion toBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline btTransform toBt(Vector3 p, Quaternion q) { return btTransform(toBt(q), toBt(p)); }
-inline Vector3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline Quaternion fromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 toBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline btQuaternion toBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline btTransform toBt(Vector3 p, Quaternion q) {
+    return btTransform(toBt(q), toBt(p));
+}
+inline Vector3 fromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline Quaternion fromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 } // namespace engine::physics

@@ -15,9 +15,9 @@
 // Every Bullet body's shape is a compound of the body's solid colliders, so a contact or ray
 // hit names the collider by the compound child index. Triggers and static colliders are
 // collision objects of their own.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +74,7 @@ enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 // Everything a collider's Bullet shape depends on; a change rebuilds it.
 struct ShapeKey {
     ShapeKind kind = ShapeKind::Box;
-    Vector3 a, b;          // box: center, size; sphere/capsule: center, (radius, height, direction)
+    Vector3 a, b; // box: center, size; sphere/capsule: center, (radius, height, direction)
     Vector3 scale;
     const void* mesh = nullptr;
     uint32_t meshVersion = 0;
@@ -88,18 +88,18 @@ struct ColliderRecord {
     ObjectId id;
     ShapeKind kind = ShapeKind::Box;
     ShapeKey key;
-    BodyRecord* owner = nullptr;   // the body carrying it (compound child or carried trigger)
-    int childIndex = -1;           // in the owner's compound; -1 for objects of its own
+    BodyRecord* owner = nullptr; // the body carrying it (compound child or carried trigger)
+    int childIndex = -1;         // in the owner's compound; -1 for objects of its own
     bool built = false;
-    bool followsTransform = true;  // false for objects marked static once placed
+    bool followsTransform = true; // false for objects marked static once placed
     bool warnedConcave = false;
     int layer = 0;
     std::unique_ptr<btCollisionShape> shape;
-    std::vector<float> vertices;   // scaled mesh copy that Bullet's mesh interface points into
+    std::vector<float> vertices; // scaled mesh copy that Bullet's mesh interface points into
     std::vector<int> indices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::unique_ptr<btCollisionObject> object; // static or trigger object of its own
-    Vector3 centerOffset;          // scaled center, object axes
+    Vector3 centerOffset;                      // scaled center, object axes
     Vector3 lastPosition;
     Quaternion lastRotation;
     PhysicMaterial material;
@@ -147,14 +147,19 @@ float dampingFor(float drag, float h) {
     return std::clamp(1.0f - std::pow(1.0f + drag * h, -1.0f / h), 0.0f, 1.0f);
 }
 
-bool sameVector(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(Quaternion q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+bool sameVector(Vector3 a, Vector3 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool finite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 // Records in the order their components were enabled: Bullet's solver visits objects in the
 // order they were added, so keeping that order keeps a headless run the same from run to run.
-template <class Key, class Record>
-class Records {
+template <class Key, class Record> class Records {
 public:
     using Item = std::pair<const Key*, std::unique_ptr<Record>>;
     auto begin() { return m_items.begin(); }
@@ -186,13 +191,12 @@ struct PairKey {
 
 struct Event {
     enum Kind { TriggerEnter, TriggerExit, CollisionEnter } kind;
-    ObjectId a, b;                // colliders
-    Collision forA, forB;         // collision events only
+    ObjectId a, b;        // colliders
+    Collision forA, forB; // collision events only
 };
 
 class World;
 World* g_world = nullptr;
-
 
 // Material combination for every new contact point; the child index names a compound's collider.
 bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -200,8 +204,7 @@ bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
 
 class World final : public detail::WheelWorld {
 public:
-    World()
-        : m_dispatcher(&m_config), m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_config) {
+    World() : m_dispatcher(&m_config), m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_config) {
         m_world.setGravity(toBt(m_gravity));
         m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
         m_filter.world = this;
@@ -248,10 +251,14 @@ public:
         auto r = std::make_unique<ColliderRecord>();
         r->collider = &c;
         r->id = c.id();
-        if (dynamic_cast<BoxCollider*>(&c)) r->kind = ShapeKind::Box;
-        else if (dynamic_cast<SphereCollider*>(&c)) r->kind = ShapeKind::Sphere;
-        else if (dynamic_cast<CapsuleCollider*>(&c)) r->kind = ShapeKind::Capsule;
-        else r->kind = ShapeKind::Mesh;
+        if (dynamic_cast<BoxCollider*>(&c))
+            r->kind = ShapeKind::Box;
+        else if (dynamic_cast<SphereCollider*>(&c))
+            r->kind = ShapeKind::Sphere;
+        else if (dynamic_cast<CapsuleCollider*>(&c))
+            r->kind = ShapeKind::Capsule;
+        else
+            r->kind = ShapeKind::Mesh;
         m_colliders.add(&c, std::move(r));
         m_ownershipDirty = true;
     }
@@ -297,8 +304,10 @@ public:
             return;
         }
         auto set = [&](int x, int y) {
-            if (collide) m_layerMask[x] |= 1u << y;
-            else m_layerMask[x] &= ~(1u << y);
+            if (collide)
+                m_layerMask[x] |= 1u << y;
+            else
+                m_layerMask[x] &= ~(1u << y);
         };
         set(a, b);
         set(b, a);
@@ -314,8 +323,7 @@ public:
         build();
         readComponents(h);
         for (auto& [b, r] : m_bodies)
-            if (!r->wheels.empty() && r->rb && !r->kinematic)
-                detail::stepWheels(r->wheels, &r->proxy, *this, h);
+            if (!r->wheels.empty() && r->rb && !r->kinematic) detail::stepWheels(r->wheels, &r->proxy, *this, h);
         m_world.stepSimulation(h, 0, h);
         writeBack();
         followCarried();
@@ -437,8 +445,10 @@ private:
                 triangle = -1;
                 if (r.m_localShapeInfo) {
                     // A compound reports its child in m_triangleIndex with m_shapePart -1.
-                    if (compound) part = r.m_localShapeInfo->m_triangleIndex;
-                    else triangle = r.m_localShapeInfo->m_triangleIndex;
+                    if (compound)
+                        part = r.m_localShapeInfo->m_triangleIndex;
+                    else
+                        triangle = r.m_localShapeInfo->m_triangleIndex;
                 }
             }
             return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
@@ -597,10 +607,12 @@ private:
                 BodyRecord* owner = nullptr;
                 for (const SceneObject* o = &w->object(); o && !owner; o = o->parent())
                     owner = m_bodies.find(o->getComponent<RigidBody>());
-                if (owner) owner->wheels.push_back(w);
+                if (owner)
+                    owner->wheels.push_back(w);
                 else if (std::find(m_warnedWheels.begin(), m_warnedWheels.end(), w->id()) == m_warnedWheels.end()) {
                     m_warnedWheels.push_back(w->id());
-                    logWarning("PHYSICS: WheelCollider on " + w->object().name() + " has no RigidBody above it; it does nothing");
+                    logWarning("PHYSICS: WheelCollider on " + w->object().name() +
+                               " has no RigidBody above it; it does nothing");
                 }
             }
             for (auto& [b, r] : m_bodies)
@@ -690,8 +702,8 @@ private:
                 convex = true;
             }
             if (convex) {
-                auto hull = std::make_unique<btConvexHullShape>(r.vertices.data(), static_cast<int>(mesh->vertices.size()),
-                                                                static_cast<int>(3 * sizeof(float)));
+                auto hull = std::make_unique<btConvexHullShape>(
+                    r.vertices.data(), static_cast<int>(mesh->vertices.size()), static_cast<int>(3 * sizeof(float)));
                 hull->setMargin(0.01f);
                 return hull;
             }
@@ -813,8 +825,10 @@ private:
         }
         const float mass = std::max(1e-4f, b.mass);
         btVector3 inertia(0, 0, 0);
-        if (r.children.empty()) inertia = btVector3(1, 1, 1) * mass * 0.1f; // a body with no shape still turns
-        else r.compound->calculateLocalInertia(mass, inertia);
+        if (r.children.empty())
+            inertia = btVector3(1, 1, 1) * mass * 0.1f; // a body with no shape still turns
+        else
+            r.compound->calculateLocalInertia(mass, inertia);
         if (!r.rb) {
             btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, r.compound.get(), inertia);
             r.rb = std::make_unique<btRigidBody>(info);
@@ -865,9 +879,11 @@ private:
             bool wake = false;
             rejectNonFinite(r);
             // Kinematic, mass and centre of mass.
-            if (body.isKinematic != r.kinematic || body.mass != r.mass || !sameVector(body.centerOfMass, r.centerOfMass)) {
+            if (body.isKinematic != r.kinematic || body.mass != r.mass ||
+                !sameVector(body.centerOfMass, r.centerOfMass)) {
                 if (!sameVector(body.centerOfMass, r.centerOfMass)) buildBody(r);
-                if (!(body.mass > 0)) logWarning("PHYSICS: RigidBody on " + body.object().name() + " has mass <= 0; using 0.0001");
+                if (!(body.mass > 0))
+                    logWarning("PHYSICS: RigidBody on " + body.object().name() + " has mass <= 0; using 0.0001");
                 r.mass = body.mass;
                 r.kinematic = body.isKinematic;
                 const float mass = std::max(1e-4f, body.mass);
@@ -875,7 +891,8 @@ private:
                 if (!r.children.empty()) r.compound->calculateLocalInertia(mass, inertia);
                 r.inertia = inertia;
                 m_world.removeRigidBody(&rb);
-                int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+                int flags = rb.getCollisionFlags() &
+                            ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
                 if (r.kinematic) {
                     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
                     rb.setMassProps(0, btVector3(0, 0, 0));
@@ -897,7 +914,8 @@ private:
             }
             if (body.useGravity != r.useGravity) {
                 r.useGravity = body.useGravity;
-                rb.setFlags(r.useGravity ? rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+                rb.setFlags(r.useGravity ? rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                         : rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
                 rb.setGravity(r.useGravity ? toBt(m_gravity) : btVector3(0, 0, 0));
                 wake = true;
             }
@@ -909,8 +927,10 @@ private:
             if (body.constraints != r.constraints) {
                 r.constraints = body.constraints;
                 const int c = body.constraints;
-                rb.setLinearFactor(btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
-                rb.setAngularFactor(btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
+                rb.setLinearFactor(
+                    btVector3(c & FreezePositionX ? 0 : 1, c & FreezePositionY ? 0 : 1, c & FreezePositionZ ? 0 : 1));
+                rb.setAngularFactor(
+                    btVector3(c & FreezeRotationX ? 0 : 1, c & FreezeRotationY ? 0 : 1, c & FreezeRotationZ ? 0 : 1));
             }
             if (body.collisionDetectionMode != r.ccd) {
                 r.ccd = body.collisionDetectionMode;
@@ -958,12 +978,14 @@ private:
                 BodyAccess::PendingForces& f = BodyAccess::pendingForces(body);
                 if (f.any) {
                     const float mass = 1.0f / std::max(1e-9f, rb.getInvMass());
-                    rb.applyCentralImpulse(toBt((f.force + f.acceleration * mass) * h + f.impulse + f.velocityChange * mass));
+                    rb.applyCentralImpulse(
+                        toBt((f.force + f.acceleration * mass) * h + f.impulse + f.velocityChange * mass));
                     const btVector3 angularImpulse = toBt(f.torque * h + f.angularImpulse);
                     rb.applyTorqueImpulse(angularImpulse);
                     // Mass-independent angular changes go straight to the velocity.
-                    rb.setAngularVelocity(rb.getAngularVelocity() + toBt(f.angularAcceleration * h + f.angularVelocityChange) *
-                                                                        rb.getAngularFactor());
+                    rb.setAngularVelocity(rb.getAngularVelocity() +
+                                          toBt(f.angularAcceleration * h + f.angularVelocityChange) *
+                                              rb.getAngularFactor());
                     wake = true;
                 }
             }
@@ -977,8 +999,11 @@ private:
                     wake = false;
                 }
                 break;
-            case BodyAccess::SleepRequest::Wake: wake = true; break;
-            case BodyAccess::SleepRequest::None: break;
+            case BodyAccess::SleepRequest::Wake:
+                wake = true;
+                break;
+            case BodyAccess::SleepRequest::None:
+                break;
             }
             BodyAccess::sleepRequest(body) = BodyAccess::SleepRequest::None;
             if (wake) rb.activate(true);
@@ -1055,7 +1080,8 @@ private:
         }
         if (bad && !r.warnedNonFinite) {
             r.warnedNonFinite = true;
-            logError("PHYSICS: RigidBody on " + b.object().name() + " was given a non-finite value; kept the last good one");
+            logError("PHYSICS: RigidBody on " + b.object().name() +
+                     " was given a non-finite value; kept the last good one");
         }
     }
 
@@ -1209,7 +1235,8 @@ private:
         if (RigidBody* b = c->attachedRigidbody(); b && &b->object() != &c->object()) gather(b->object());
         // Ids, not pointers: a callback may destroy anything, its own object included.
         for (ObjectId id : ids)
-            if (auto* comp = dynamic_cast<Component*>(resolveObject(id)); comp && comp->isActiveAndEnabled()) call(*comp);
+            if (auto* comp = dynamic_cast<Component*>(resolveObject(id)); comp && comp->isActiveAndEnabled())
+                call(*comp);
     }
 
     void deliver() {
@@ -1221,16 +1248,28 @@ private:
             if (!live(e.a) || !live(e.b)) continue;
             switch (e.kind) {
             case Event::TriggerEnter:
-                forEachReceiver(e.a, [&](Component& c) { if (Collider* o = live(e.b)) c.onTriggerEnter(*o); });
-                forEachReceiver(e.b, [&](Component& c) { if (Collider* o = live(e.a)) c.onTriggerEnter(*o); });
+                forEachReceiver(e.a, [&](Component& c) {
+                    if (Collider* o = live(e.b)) c.onTriggerEnter(*o);
+                });
+                forEachReceiver(e.b, [&](Component& c) {
+                    if (Collider* o = live(e.a)) c.onTriggerEnter(*o);
+                });
                 break;
             case Event::TriggerExit:
-                forEachReceiver(e.a, [&](Component& c) { if (Collider* o = live(e.b)) c.onTriggerExit(*o); });
-                forEachReceiver(e.b, [&](Component& c) { if (Collider* o = live(e.a)) c.onTriggerExit(*o); });
+                forEachReceiver(e.a, [&](Component& c) {
+                    if (Collider* o = live(e.b)) c.onTriggerExit(*o);
+                });
+                forEachReceiver(e.b, [&](Component& c) {
+                    if (Collider* o = live(e.a)) c.onTriggerExit(*o);
+                });
                 break;
             case Event::CollisionEnter:
-                forEachReceiver(e.a, [&](Component& c) { if (live(e.b)) c.onCollisionEnter(e.forA); });
-                forEachReceiver(e.b, [&](Component& c) { if (live(e.a)) c.onCollisionEnter(e.forB); });
+                forEachReceiver(e.a, [&](Component& c) {
+                    if (live(e.b)) c.onCollisionEnter(e.forA);
+                });
+                forEachReceiver(e.b, [&](Component& c) {
+                    if (live(e.a)) c.onCollisionEnter(e.forB);
+                });
                 break;
             }
         }
@@ -1244,7 +1283,9 @@ private:
         if (!mesh || !mesh->isValid()) return;
         const Transform& t = c.collider->transform();
         if (triangle >= 0 && triangle < mesh->triangleCount()) {
-            auto world = [&](int corner) { return t.pointToWorld(mesh->vertices[mesh->triangles[triangle * 3 + corner]]); };
+            auto world = [&](int corner) {
+                return t.pointToWorld(mesh->vertices[mesh->triangles[triangle * 3 + corner]]);
+            };
             hit.triangleIndex = triangle;
             hit.barycentric = barycentricOf(hit.point, world(0), world(1), world(2));
         } else {
@@ -1342,15 +1383,21 @@ void installFrameHooks() {
 }
 
 namespace detail {
-void addBody(RigidBody& b) { world().addBody(b); }
+void addBody(RigidBody& b) {
+    world().addBody(b);
+}
 void removeBody(RigidBody& b) {
     if (g_world) g_world->removeBody(b);
 }
-void addCollider(Collider& c) { world().addCollider(c); }
+void addCollider(Collider& c) {
+    world().addCollider(c);
+}
 void removeCollider(Collider& c) {
     if (g_world) g_world->removeCollider(c);
 }
-void addWheel(WheelCollider& w) { world().addWheel(w); }
+void addWheel(WheelCollider& w) {
+    world().addWheel(w);
+}
 void removeWheel(WheelCollider& w) {
     if (g_world) g_world->removeWheel(w);
 }
@@ -1366,14 +1413,24 @@ std::optional<RaycastHit> Physics::raycast(Vector3 origin, Vector3 direction, fl
                                            bool hitTriggers) {
     return physics::world().raycast(origin, direction, maxDistance, layerMask, hitTriggers);
 }
-Vector3 Physics::gravity() { return physics::world().gravity(); }
-void Physics::setGravity(Vector3 g) { physics::world().setGravity(g); }
-void Physics::ignoreLayerCollision(int a, int b, bool ignore) { physics::world().setLayerCollision(a, b, !ignore); }
+Vector3 Physics::gravity() {
+    return physics::world().gravity();
+}
+void Physics::setGravity(Vector3 g) {
+    physics::world().setGravity(g);
+}
+void Physics::ignoreLayerCollision(int a, int b, bool ignore) {
+    physics::world().setLayerCollision(a, b, !ignore);
+}
 bool Physics::getIgnoreLayerCollision(int a, int b) {
     if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
     return !(physics::world().layerMask(a) & (1u << b));
 }
-uint32_t Physics::collisionMask(int layer) { return physics::world().layerMask(layer); }
-int Physics::objectCount() { return physics::world().objectCount(); }
+uint32_t Physics::collisionMask(int layer) {
+    return physics::world().layerMask(layer);
+}
+int Physics::objectCount() {
+    return physics::world().objectCount();
+}
 
 } // namespace engine

@@ -19,13 +19,17 @@ TEST_F(ColliderTest, ShapesStandWhereTheirFieldsAndScaleSay) {
              b.center = {1, 0, 0};
              b.size = {1, 1, 1};
          },
-         {10, 0, 0}, {-1, 0, 0}, 10 - 3.0f},
+         {10, 0, 0},
+         {-1, 0, 0},
+         10 - 3.0f},
         {"sphere scaled by its largest axis",
          [](SceneObject& o) {
              o.transform().setLocalScale({1, 3, 1});
              o.addComponent<SphereCollider>().radius = 0.5f;
          },
-         {10, 0, 0}, {-1, 0, 0}, 10 - 1.5f},
+         {10, 0, 0},
+         {-1, 0, 0},
+         10 - 1.5f},
         {"capsule along x reaches its caps",
          [](SceneObject& o) {
              auto& c = o.addComponent<CapsuleCollider>();
@@ -33,7 +37,9 @@ TEST_F(ColliderTest, ShapesStandWhereTheirFieldsAndScaleSay) {
              c.height = 4;
              c.radius = 0.5f;
          },
-         {10, 0, 0}, {-1, 0, 0}, 10 - 2.0f},
+         {10, 0, 0},
+         {-1, 0, 0},
+         10 - 2.0f},
         {"capsule along x is thin across",
          [](SceneObject& o) {
              auto& c = o.addComponent<CapsuleCollider>();
@@ -41,13 +47,17 @@ TEST_F(ColliderTest, ShapesStandWhereTheirFieldsAndScaleSay) {
              c.height = 4;
              c.radius = 0.5f;
          },
-         {0, 10, 0}, {0, -1, 0}, 10 - 0.5f},
+         {0, 10, 0},
+         {0, -1, 0},
+         10 - 0.5f},
         {"rotated box",
          [](SceneObject& o) {
              o.transform().setRotation(Quaternion::fromEuler(0, 90, 0));
              o.addComponent<BoxCollider>().size = {4, 1, 1};
          },
-         {0, 0, 10}, {0, 0, -1}, 10 - 2.0f},
+         {0, 0, 10},
+         {0, 0, -1},
+         10 - 2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,8 +92,10 @@ TEST_F(ColliderTest, MaterialsCombineByTheStrongerMode) {
         M a, b;
         float expected; // of 0.2 and 0.6
     };
-    const Case cases[] = {{M::Average, M::Average, 0.4f}, {M::Average, M::Minimum, 0.2f},
-                          {M::Multiply, M::Minimum, 0.12f}, {M::Average, M::Maximum, 0.6f},
+    const Case cases[] = {{M::Average, M::Average, 0.4f},
+                          {M::Average, M::Minimum, 0.2f},
+                          {M::Multiply, M::Minimum, 0.12f},
+                          {M::Average, M::Maximum, 0.6f},
                           {M::Maximum, M::Multiply, 0.6f}};
     for (const Case& c : cases) EXPECT_NEAR(combineMaterial(0.2f, c.a, 0.6f, c.b), c.expected, 1e-6f);
 }

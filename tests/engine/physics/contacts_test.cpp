@@ -33,7 +33,7 @@ TEST_F(ContactsTest, TriggerReportsEnterOnceAndExitOnceToBothObjects) {
 TEST_F(ContactsTest, KinematicBodiesAndCarriedTriggersReportToo) {
     struct Case {
         const char* name;
-        bool kinematic;   // the mover is kinematic, moved through its Transform
+        bool kinematic; // the mover is kinematic, moved through its Transform
         bool moverIsTrigger;
     };
     const Case cases[] = {{"kinematic body into a static trigger", true, false},
@@ -54,8 +54,10 @@ TEST_F(ContactsTest, KinematicBodiesAndCarriedTriggersReportToo) {
         sensor.addComponent<SphereCollider>().isTrigger = c.moverIsTrigger;
         frames(2);
         for (int i = 0; i < 90; ++i) {
-            if (c.kinematic) mover.transform().translate({0, 0, 4.0f / 60}, Space::World);
-            else body.velocity = {0, 0, 4};
+            if (c.kinematic)
+                mover.transform().translate({0, 0, 4.0f / 60}, Space::World);
+            else
+                body.velocity = {0, 0, 4};
             frames(1);
         }
         EXPECT_EQ(zoneProbe.enters, std::vector<std::string>{"Sensor"});

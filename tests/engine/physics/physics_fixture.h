@@ -64,8 +64,8 @@ protected:
         c.body = &c.root->addComponent<RigidBody>();
         c.body->mass = 1200;
         c.body->centerOfMass = {0, -0.3f, 0};
-        const std::array<Vector3, 4> at = {
-            Vector3{-0.8f, -0.2f, 1.4f}, Vector3{0.8f, -0.2f, 1.4f}, Vector3{-0.8f, -0.2f, -1.4f}, Vector3{0.8f, -0.2f, -1.4f}};
+        const std::array<Vector3, 4> at = {Vector3{-0.8f, -0.2f, 1.4f}, Vector3{0.8f, -0.2f, 1.4f},
+                                           Vector3{-0.8f, -0.2f, -1.4f}, Vector3{0.8f, -0.2f, -1.4f}};
         const char* names[4] = {"FL", "FR", "RL", "RR"};
         for (int i = 0; i < 4; ++i) {
             SceneObject& w = SceneObject::create(names[i], c.root);

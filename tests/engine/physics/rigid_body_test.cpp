@@ -30,8 +30,10 @@ TEST_F(RigidBodyTest, ForceModesChangeVelocityByTheirOwnRule) {
         ForceMode mode;
         float expected; // m/s after one step for (10, 0, 0) on 2 kg
     };
-    const Case cases[] = {{ForceMode::Force, 10 * 0.02f / 2}, {ForceMode::Acceleration, 10 * 0.02f},
-                          {ForceMode::Impulse, 10.0f / 2}, {ForceMode::VelocityChange, 10.0f}};
+    const Case cases[] = {{ForceMode::Force, 10 * 0.02f / 2},
+                          {ForceMode::Acceleration, 10 * 0.02f},
+                          {ForceMode::Impulse, 10.0f / 2},
+                          {ForceMode::VelocityChange, 10.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         detail::resetEngine();

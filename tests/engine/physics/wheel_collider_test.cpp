@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace physicstest {
 
@@ -23,32 +24,44 @@ TEST_F(WheelColliderTest, DefaultsAreTheDrivingOnes) {
 }
 
 TEST_F(WheelColliderTest, CarAtRestSettlesOnItsSuspensionWithoutDrifting) {
-    ground();
-    TestCar c = car({3, 0, -2}, 0.05f); // dropped from 5 cm
-    seconds(5);
+    for (bool meshGround : {false, true}) {
+        SCOPED_TRACE(meshGround ? "on a concave mesh" : "on a box");
+        detail::resetEngine();
+        if (meshGround) {
+            // Two large triangles at y = 0.
+            auto mesh = std::make_shared<PhysicsMesh>();
+            mesh->vertices = {{-100, 0, -100}, {-100, 0, 100}, {100, 0, 100}, {100, 0, -100}};
+            mesh->triangles = {0, 1, 2, 0, 2, 3};
+            SceneObject::create("Ground").addComponent<MeshCollider>().sharedMesh = mesh;
+        } else {
+            ground();
+        }
+        TestCar c = car({3, 0, -2}, 0.05f); // dropped from 5 cm
+        seconds(5);
 
-    // Each spring carries a quarter of the weight: compression = rest point + load / spring.
-    const float load = 1200 * 9.81f / 4;
-    const float travel = 0.3f - (0.15f + load / 35000.0f);
-    const float restHeight = 0.2f + travel + 0.5f; // body origin above the ground
-    const Vector3 p = c.root->transform().position();
-    EXPECT_NEAR(p.y, restHeight, 0.01f);
-    EXPECT_NEAR(p.x, 3.0f, 0.005f);
-    EXPECT_NEAR(p.z, -2.0f, 0.005f);
-    EXPECT_LT(length(c.body->velocity), 0.01f);
-    EXPECT_LT(angle(c.root->transform().rotation(), Quaternion::identity()), 0.2f);
-    for (WheelCollider* w : c.wheels) {
-        SCOPED_TRACE(w->object().name());
-        EXPECT_TRUE(w->isGrounded());
-        EXPECT_NEAR(w->travel(), travel, 0.01f);
-        EXPECT_NEAR(w->getGroundHit()->force, load, load * 0.05f);
-        EXPECT_NEAR(w->rpm(), 0.0f, 0.5f);
+        // Each spring carries a quarter of the weight: compression = rest point + load / spring.
+        const float load = 1200 * 9.81f / 4;
+        const float travel = 0.3f - (0.15f + load / 35000.0f);
+        const float restHeight = 0.2f + travel + 0.5f; // body origin above the ground
+        const Vector3 p = c.root->transform().position();
+        EXPECT_NEAR(p.y, restHeight, 0.01f);
+        EXPECT_NEAR(p.x, 3.0f, 0.005f);
+        EXPECT_NEAR(p.z, -2.0f, 0.005f);
+        EXPECT_LT(length(c.body->velocity), 0.01f);
+        EXPECT_LT(angle(c.root->transform().rotation(), Quaternion::identity()), 0.2f);
+        for (WheelCollider* w : c.wheels) {
+            SCOPED_TRACE(w->object().name());
+            EXPECT_TRUE(w->isGrounded());
+            EXPECT_NEAR(w->travel(), travel, 0.01f);
+            EXPECT_NEAR(w->getGroundHit()->force, load, load * 0.05f);
+            EXPECT_NEAR(w->rpm(), 0.0f, 0.5f);
+        }
+
+        // Another five seconds change nothing: no creep from the tyres.
+        const Vector3 before = c.root->transform().position();
+        seconds(5);
+        expectNear(c.root->transform().position(), before, 0.002f);
     }
-
-    // Another five seconds change nothing: no creep from the tyres.
-    const Vector3 before = c.root->transform().position();
-    seconds(5);
-    expectNear(c.root->transform().position(), before, 0.002f);
 }
 
 TEST_F(WheelColliderTest, FullThrottleOnFlatGroundPasses30KmhInFiveSeconds) {
@@ -77,8 +90,8 @@ TEST_F(WheelColliderTest, FullThrottleOnFlatGroundPasses30KmhInFiveSeconds) {
     EXPECT_LT(std::fabs(c.root->transform().position().x), 0.05f);
     const float rollingRpm = v.z / 0.5f * 60 / (2 * kPi);
     EXPECT_NEAR(c.wheels[0]->rpm(), rollingRpm, rollingRpm * 0.02f); // free front wheel rolls
-    EXPECT_GT(c.wheels[2]->rpm(), c.wheels[0]->rpm());              // driven wheel slips a little
-    EXPECT_LT(c.wheels[2]->getGroundHit()->forwardSlip, 0.4f);      // ... below the grip peak
+    EXPECT_GT(c.wheels[2]->rpm(), c.wheels[0]->rpm());               // driven wheel slips a little
+    EXPECT_LT(c.wheels[2]->getGroundHit()->forwardSlip, 0.4f);       // ... below the grip peak
 }
 
 TEST_F(WheelColliderTest, NegativeTorqueDrivesBackwardsAndBrakesStop) {
@@ -180,7 +193,7 @@ namespace physicstest {
 TEST_F(WheelColliderTest, OnASlopeBrakesHoldAndFreeWheelsRollDown) {
     struct Case {
         const char* name;
-        float heading;  // degrees: 0 faces uphill, 90 stands across the slope
+        float heading; // degrees: 0 faces uphill, 90 stands across the slope
         float brake;
         bool rolls;
     };
@@ -205,8 +218,10 @@ TEST_F(WheelColliderTest, OnASlopeBrakesHoldAndFreeWheelsRollDown) {
         const Vector3 start = t.root->transform().position();
         seconds(3);
         const float moved = distance(t.root->transform().position(), start);
-        if (c.rolls) EXPECT_GT(moved, 1.0f);
-        else EXPECT_LT(moved, 0.01f);
+        if (c.rolls)
+            EXPECT_GT(moved, 1.0f);
+        else
+            EXPECT_LT(moved, 0.01f);
     }
 }
 
