@@ -135,6 +135,9 @@ struct BodyRecord {
     CollisionDetectionMode ccd = CollisionDetectionMode::Discrete;
     int layer = 0;
     bool warnedNonFinite = false;
+    float ccdThreshold = 0; // metres a step must move before it is swept; 0 = discrete
+    float ccdRadius = 0;
+    btVector3 preStepCenter{0, 0, 0};
 };
 
 } // namespace detail
@@ -325,6 +328,7 @@ public:
         for (auto& [b, r] : m_bodies)
             if (!r->wheels.empty() && r->rb && !r->kinematic) detail::stepWheels(r->wheels, &r->proxy, *this, h);
         m_world.stepSimulation(h, 0, h);
+        sweepContinuous();
         writeBack();
         followCarried();
         collectContacts();
@@ -938,9 +942,11 @@ private:
                 rb.getAabb(lo, hi);
                 const btVector3 ext = hi - lo;
                 const float smallest = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
+                // Bullet sweeps only convex bodies, and ours are compounds: the sweep is ours
+                // (sweepContinuous), with Bullet's threshold and sphere size.
                 const bool on = r.ccd == CollisionDetectionMode::Continuous;
-                rb.setCcdMotionThreshold(on ? smallest * 0.5f : 0.0f);
-                rb.setCcdSweptSphereRadius(on ? smallest * 0.4f : 0.0f);
+                r.ccdThreshold = on ? smallest * 0.5f : 0.0f;
+                r.ccdRadius = on ? smallest * 0.4f : 0.0f;
             }
             const int layer = std::clamp(body.object().layer(), 0, kLayerCount - 1);
             if (layer != r.layer) {
@@ -1008,6 +1014,7 @@ private:
             BodyAccess::sleepRequest(body) = BodyAccess::SleepRequest::None;
             if (wake) rb.activate(true);
             r.preStepVelocity = fromBt(rb.getLinearVelocity());
+            r.preStepCenter = rb.getWorldTransform().getOrigin();
         }
         m_lastStep = h;
 
@@ -1097,6 +1104,41 @@ private:
     }
 
     // ---- Writing the results ----
+
+    // A fast body that jumped through something this step goes back to where the sweep of its
+    // centre first touched; the next step's contacts then stop it, as Bullet does for convex bodies.
+    struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
+        SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* me, uint32_t mask)
+            : ClosestConvexResultCallback(from, to), me(me), layerMask(mask) {}
+        const btCollisionObject* me;
+        uint32_t layerMask;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (o == me || !o->hasContactResponse()) return false;
+            return (layerMask & (1u << o->getUserIndex2())) != 0;
+        }
+    };
+
+    void sweepContinuous() {
+        for (auto& [b, rp] : m_bodies) {
+            BodyRecord& r = *rp;
+            if (!r.rb || r.kinematic || r.ccdThreshold <= 0) continue;
+            btRigidBody& rb = *r.rb;
+            const btVector3 to = rb.getWorldTransform().getOrigin();
+            if ((to - r.preStepCenter).length() <= r.ccdThreshold) continue;
+            btSphereShape sphere(r.ccdRadius);
+            SweepCallback cb(r.preStepCenter, to, &rb, layerMask(r.layer));
+            btTransform fromT(rb.getWorldTransform().getBasis(), r.preStepCenter);
+            btTransform toT(rb.getWorldTransform().getBasis(), to);
+            m_world.convexSweepTest(&sphere, fromT, toT, cb);
+            if (!cb.hasHit()) continue;
+            btTransform back = rb.getWorldTransform();
+            back.setOrigin(r.preStepCenter.lerp(to, cb.m_closestHitFraction));
+            rb.setWorldTransform(back);
+            rb.setInterpolationWorldTransform(back);
+            m_world.updateSingleAabb(&rb);
+        }
+    }
 
     void writeBack() {
         for (auto& [b, rp] : m_bodies) {

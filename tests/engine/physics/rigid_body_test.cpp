@@ -194,3 +194,29 @@ TEST_F(RigidBodyTest, NonFiniteValuesFromGameCodeAreRefusedWithOneLine) {
 }
 
 } // namespace physicstest
+
+namespace physicstest {
+
+TEST_F(RigidBodyTest, ContinuousDetectionStopsWhatDiscreteStepsTunnelThrough) {
+    for (auto mode : {CollisionDetectionMode::Discrete, CollisionDetectionMode::Continuous}) {
+        const bool continuous = mode == CollisionDetectionMode::Continuous;
+        SCOPED_TRACE(continuous ? "continuous" : "discrete");
+        detail::resetEngine();
+        SceneObject& wall = SceneObject::create("Wall");
+        wall.transform().setPosition({0, 5, 0});
+        wall.addComponent<BoxCollider>().size = {10, 10, 0.1f};
+        RigidBody& b = ball({0, 5, -3}, 0.1f);
+        b.useGravity = false;
+        b.collisionDetectionMode = mode;
+        frames(2);
+        b.velocity = {0, 0, 200}; // 4 m per step through a 10 cm wall
+        seconds(0.2f);
+        const float z = b.transform().position().z;
+        if (continuous)
+            EXPECT_LT(z, 0.0f);
+        else
+            EXPECT_GT(z, 5.0f);
+    }
+}
+
+} // namespace physicstest
