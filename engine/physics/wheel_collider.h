@@ -2,9 +2,13 @@
 //
 // The wheel hangs from its object's position (plus `center`) along the object's down axis. Each
 // physics step it casts the suspension from there, suspensionDistance + radius long, against
-// everything but its own body and triggers; where it meets ground the spring and damper push the
-// body up, and the tyre pushes along the ground from its forward and sideways slip (see
-// wheel_friction.h). The wheel turns about its object's right axis after steering about its up axis.
+// everything its body's layer collides with except the body itself and triggers; where it meets
+// ground the spring and damper push the body up along the ground's normal, and the tyre pushes at
+// the wheel's hub along the ground from its forward and sideways slip (see wheel_friction.h). A
+// standing wheel (braked, or barely rolling) grips statically while its grip suffices, so parked
+// cars stay put; a free wheel slows by a rolling resistance of 1 % of its load. The wheel turns
+// about its object's right axis after steering about its up axis. Without a RigidBody above it a
+// wheel does nothing (logged once).
 //
 //   auto& wheel = frontLeft.addComponent<WheelCollider>();
 //   wheel.motorTorque = 400;  // newton metres, this step and every step until changed

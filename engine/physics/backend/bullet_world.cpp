@@ -7,6 +7,7 @@
 //                       fields, assigned velocities, collected forces, sleep requests
 //   | stepWheels()      per body, wheel_collider.cpp, through the WheelWorld interface below
 //   | stepSimulation    one Bullet step of h
+//   | sweepContinuous() Continuous bodies that jumped through something go back to where they hit it
 //   | writeBack()       simulated poses into Transforms, velocities into RigidBody fields
 //   | followBodies()    triggers carried by a body go where the body went
 //   | collectContacts() touching collider pairs against the last step's; events queued
