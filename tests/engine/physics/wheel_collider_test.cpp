@@ -226,3 +226,29 @@ TEST_F(WheelColliderTest, OnASlopeBrakesHoldAndFreeWheelsRollDown) {
 }
 
 } // namespace physicstest
+
+namespace physicstest {
+
+TEST_F(WheelColliderTest, FieldsAreReachableByTheirNames) {
+    WheelCollider w;
+    FieldRef f;
+    ASSERT_TRUE(findField(w, "motorTorque", f));
+    EXPECT_TRUE(f.fromText("250"));
+    EXPECT_EQ(w.motorTorque, 250.0f);
+    FieldRef spring, value;
+    ASSERT_TRUE(findField(w, "suspensionSpring", spring));
+    ASSERT_TRUE(spring.child("damper", value));
+    EXPECT_EQ(value.toText(), "4500");
+    FieldRef curve;
+    ASSERT_TRUE(findField(w, "sidewaysFriction", curve));
+    ASSERT_TRUE(curve.child("asymptoteValue", value));
+    EXPECT_EQ(value.toText(), "0.75");
+    ASSERT_TRUE(findField(w, "rpm", f));
+    EXPECT_EQ(f.toText(), "0");
+    EXPECT_FALSE(f.fromText("100")); // an output, not a setting
+    RigidBody b;
+    ASSERT_TRUE(findField(b, "isSleeping", f));
+    EXPECT_FALSE(f.fromText("true"));
+}
+
+} // namespace physicstest
