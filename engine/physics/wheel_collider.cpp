@@ -111,7 +111,7 @@ struct WheelSolver {
     static Vector3 relativeVelocity(physics::detail::WheelWorld& world, const physics::detail::BodyProxy* chassis,
                                     const Wheel& w, Vector3 at) {
         Vector3 v = world.velocityAt(chassis, at);
-        if (w.hit.body) v -= world.velocityAt(w.hit.body, w.hit.point);
+        if (w.hit.moving) v -= world.velocityAt(w.hit.moving, w.hit.point);
         return v;
     }
 
@@ -237,7 +237,8 @@ struct WheelSolver {
             for (Wheel& w : scratch) {
                 if (!w.grounded || w.load <= 0) continue;
                 WheelCollider& c = *w.c;
-                const Vector3 v = relativeVelocity(world, chassis, w, w.hub) + (w.hit.body ? Vector3{} : fall);
+                const Vector3 v = relativeVelocity(world, chassis, w, w.hub) +
+                                  (w.hit.body ? Vector3{} : fall); // a dynamic ground falls too
                 const float r2i = w.held ? 0.0f : w.radius * w.radius / w.inertia;
                 const float cf = h * (w.kForward + r2i);
                 const float cs = h * w.kSide;

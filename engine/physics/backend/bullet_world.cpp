@@ -376,8 +376,12 @@ public:
         ColliderRecord* c = colliderOf(cb.m_collisionObject, cb.part);
         out.collider = c ? c->collider : nullptr;
         out.body = nullptr;
-        if (const btRigidBody* rb = btRigidBody::upcast(cb.m_collisionObject); rb && rb->getInvMass() > 0)
-            out.body = &static_cast<BodyRecord*>(rb->getUserPointer())->proxy;
+        out.moving = nullptr;
+        if (const btRigidBody* rb = btRigidBody::upcast(cb.m_collisionObject)) {
+            BodyProxy* ground = &static_cast<BodyRecord*>(rb->getUserPointer())->proxy;
+            out.moving = ground;
+            if (rb->getInvMass() > 0) out.body = ground;
+        }
         return true;
     }
 

@@ -44,7 +44,8 @@ struct SuspensionHit {
     Vector3 normal;
     float distance = 0;
     Collider* collider = nullptr;
-    BodyProxy* body = nullptr; // a dynamic ground body that takes the reaction; nullptr otherwise
+    BodyProxy* body = nullptr;         // a dynamic ground body that takes the reaction; nullptr otherwise
+    const BodyProxy* moving = nullptr; // any ground body whose motion the tyre rides on (kinematic too)
 };
 
 // What the tyre model needs of the world, implemented by the backend.

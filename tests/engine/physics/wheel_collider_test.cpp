@@ -252,3 +252,36 @@ TEST_F(WheelColliderTest, FieldsAreReachableByTheirNames) {
 }
 
 } // namespace physicstest
+
+namespace physicstest {
+
+// Moves its object each physics step, speeding up to `speed` in one second.
+class Conveyor : public Component {
+    ENGINE_COMPONENT(Conveyor)
+    Vector3 speed;
+    float t = 0;
+    void onPhysicsStep() override {
+        t += Time::deltaTime();
+        transform().translate(speed * (std::min(t, 1.0f) * Time::deltaTime()), Space::World);
+    }
+};
+
+TEST_F(WheelColliderTest, ParkedCarRidesAlongOnAMovingPlatform) {
+    SceneObject& deck = SceneObject::create("Ferry");
+    deck.transform().setPosition({0, -0.5f, 0});
+    deck.addComponent<BoxCollider>().size = {40, 1, 40};
+    deck.addComponent<RigidBody>().isKinematic = true;
+    TestCar c = car({0, 0, 0}, 0.05f);
+    seconds(1);
+    const Vector3 carStart = c.root->transform().position();
+    const Vector3 deckStart = deck.transform().position();
+    deck.addComponent<Conveyor>().speed = {2, 0, 0}; // sideways to the car, which stands in neutral
+    seconds(3);
+    const Vector3 carMoved = c.root->transform().position() - carStart;
+    const Vector3 deckMoved = deck.transform().position() - deckStart;
+    EXPECT_NEAR(deckMoved.x, 5.0f, 0.05f);
+    expectNear(carMoved, deckMoved, 0.05f);
+    EXPECT_NEAR(c.body->velocity.x, 2.0f, 0.02f);
+}
+
+} // namespace physicstest
