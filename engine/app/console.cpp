@@ -133,31 +133,40 @@ std::vector<std::string_view> splitDots(std::string_view path) {
 
 } // namespace
 
+// OBJECT and Component.Field.Sub... to the field; nullopt after the error line.
+std::optional<FieldRef> Console::resolveField(const std::string& objectPath, const std::string& fieldPath) {
+    SceneObject* o = resolvePath(objectPath);
+    if (!o) {
+        fail("unknown object '" + objectPath + "'");
+        return std::nullopt;
+    }
+    auto parts = splitDots(fieldPath);
+    FieldRef f;
+    if (!objectChildField(o, parts[0], f)) {
+        fail("unknown component or field '" + std::string(parts[0]) + "' on " + objectPath);
+        return std::nullopt;
+    }
+    for (size_t i = 1; i < parts.size(); ++i)
+        if (!f.child(parts[i], f)) {
+            fail("unknown field '" + std::string(parts[i]) + "' in " + fieldPath + " on " + objectPath);
+            return std::nullopt;
+        }
+    return f;
+}
+
 Console::Result Console::getField(const std::vector<std::string>& w) {
     if (w.size() != 3) return fail("usage: get OBJECT Component.Field");
-    SceneObject* o = resolvePath(w[1]);
-    if (!o) return fail("unknown object '" + w[1] + "'");
-    auto parts = splitDots(w[2]);
-    FieldRef f;
-    if (!objectChildField(o, parts[0], f)) return fail("unknown component or field '" + std::string(parts[0]) + "' on " + w[1]);
-    for (size_t i = 1; i < parts.size(); ++i)
-        if (!f.child(parts[i], f))
-            return fail("unknown field '" + std::string(parts[i]) + "' in " + w[2] + " on " + w[1]);
-    m_out << f.toText() << '\n';
+    auto field = resolveField(w[1], w[2]);
+    if (!field) return Result::Error;
+    m_out << field->toText() << '\n';
     return Result::Continue;
 }
 
 Console::Result Console::setField(const std::vector<std::string>& w) {
     if (w.size() != 4) return fail("usage: set OBJECT Component.Field VALUE");
-    SceneObject* o = resolvePath(w[1]);
-    if (!o) return fail("unknown object '" + w[1] + "'");
-    auto parts = splitDots(w[2]);
-    FieldRef f;
-    if (!objectChildField(o, parts[0], f)) return fail("unknown component or field '" + std::string(parts[0]) + "' on " + w[1]);
-    for (size_t i = 1; i < parts.size(); ++i)
-        if (!f.child(parts[i], f))
-            return fail("unknown field '" + std::string(parts[i]) + "' in " + w[2] + " on " + w[1]);
-    if (!f.fromText(w[3])) return fail("cannot set " + w[2] + " on " + w[1] + " to '" + w[3] + "'");
+    auto field = resolveField(w[1], w[2]);
+    if (!field) return Result::Error;
+    if (!field->fromText(w[3])) return fail("cannot set " + w[2] + " on " + w[1] + " to '" + w[3] + "'");
     return Result::Continue;
 }
 

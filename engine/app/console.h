@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/reflect.h"
+
 namespace engine::app {
 
 // What the console drives besides the scene; the application wires these to input, the window and
@@ -50,6 +52,7 @@ public:
 
 private:
     Result fail(std::string message);
+    std::optional<FieldRef> resolveField(const std::string& objectPath, const std::string& fieldPath);
     Result runFrames(const std::vector<std::string>& w);
     Result runSeconds(const std::vector<std::string>& w);
     Result callOperation(const std::vector<std::string>& w);

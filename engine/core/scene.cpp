@@ -62,13 +62,13 @@ struct Remapper final : FieldVisitor {
     void visit(std::string_view, FieldRef field) override { field.remap(*map); }
 };
 
-} // namespace
-
-SceneObject& instantiate(const SceneObject& original, SceneObject* parent) {
+// Copies, places the copy's root when a pose is given, remaps, and only then lets callbacks run.
+SceneObject& instantiateWith(const SceneObject& original, SceneObject* parent, const Pose* pose) {
     RefRemap map;
     std::vector<Component*> copies;
     detail::beginDeferredCreation();
     SceneObject& copy = copyHierarchy(original, parent, map, copies);
+    if (pose) copy.transform().setPositionAndRotation(pose->position, pose->rotation);
     // References into the copied hierarchy now point into the copy; the rest stay as they were.
     Remapper remapper;
     remapper.map = &map;
@@ -78,19 +78,15 @@ SceneObject& instantiate(const SceneObject& original, SceneObject* parent) {
     return copy;
 }
 
+} // namespace
+
+SceneObject& instantiate(const SceneObject& original, SceneObject* parent) {
+    return instantiateWith(original, parent, nullptr);
+}
+
 SceneObject& instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, SceneObject* parent) {
-    RefRemap map;
-    std::vector<Component*> copies;
-    detail::beginDeferredCreation();
-    SceneObject& copy = copyHierarchy(original, parent, map, copies);
-    copy.transform().setPosition(position);
-    copy.transform().setRotation(rotation);
-    Remapper remapper;
-    remapper.map = &map;
-    for (Component* c : copies) c->fields(remapper);
-    for (Component* c : copies) detail::registerComponent(*c);
-    detail::endDeferredCreation();
-    return copy;
+    const Pose pose{position, rotation};
+    return instantiateWith(original, parent, &pose);
 }
 
 // ---- Templates ----

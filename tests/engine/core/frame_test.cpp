@@ -10,6 +10,13 @@ namespace {
 
 using FrameTest = SceneTest;
 
+struct Ticker : Component {
+    ENGINE_COMPONENT(Ticker)
+    int ticks = 0;
+    void Tick() { ++ticks; }
+    void operations(OperationVisitor& o) override { o("Tick", &Ticker::Tick); }
+};
+
 TEST_F(FrameTest, CallbacksRunInFrameOrderAndCreationOrder) {
     auto& a = SceneObject::create("A").addComponent<Recorder>();
     a.label = "a";
@@ -112,12 +119,6 @@ TEST_F(FrameTest, TimedCallsFireByOperationName) {
     EXPECT_EQ(r.hits, 1);
     EXPECT_FALSE(r.isCallPending("Hit"));
 
-    struct Ticker : Component {
-        ENGINE_COMPONENT(Ticker)
-        int ticks = 0;
-        void Tick() { ++ticks; }
-        void operations(OperationVisitor& o) override { o("Tick", &Ticker::Tick); }
-    };
     auto& t = SceneObject::create().addComponent<Ticker>();
     t.callEvery("Tick", 0.1f, 0.25f);
     frames(60); // fires at 0.1, 0.35, 0.6, 0.85
@@ -128,12 +129,6 @@ TEST_F(FrameTest, TimedCallsFireByOperationName) {
 }
 
 TEST_F(FrameTest, ZeroPeriodRepeatsOncePerFrameNotForever) {
-    struct Ticker : Component {
-        ENGINE_COMPONENT(Ticker)
-        int ticks = 0;
-        void Tick() { ++ticks; }
-        void operations(OperationVisitor& o) override { o("Tick", &Ticker::Tick); }
-    };
     auto& t = SceneObject::create().addComponent<Ticker>();
     t.callEvery("Tick", 0, 0);
     frames(10);
