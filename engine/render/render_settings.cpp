@@ -63,7 +63,7 @@ std::string_view QualitySettings::levelName(int level) {
 }
 
 int QualitySettings::antiAliasing() {
-    static constexpr int samples[kLevelCount] = {1, 1, 2, 4, 8};
+    static constexpr int samples[kLevelCount] = {1, 1, 1, 2, 4};
     return samples[level()];
 }
 bool QualitySettings::shadows() { return level() >= 2; }

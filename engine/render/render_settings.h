@@ -31,7 +31,7 @@ public:
 // Quality levels 0..4 ("Fastest", "Simple", "Good", "Beautiful", "Fantastic") switch what costs
 // the most on a phone: multisampling and shadows.
 //   level        0   1   2   3   4
-//   MSAA samples 1   1   2   4   8  (capped by the GPU)
+//   MSAA samples 1   1   1   2   4  (capped by the GPU)
 //   shadows      off off on  on  on   (map 1024, 2048, 2048; filtered from 3 on)
 //   pixel lights 1   2   4   4   4    lights beyond these are lit per vertex
 class QualitySettings {

@@ -59,6 +59,7 @@ glm::mat4 modelMatrix(const Transform& t) {
 
 struct Program {
     GLuint id = 0;
+    uint64_t frameSerial = 0; // the camera frame whose shared uniforms it holds
     std::unordered_map<std::string, GLint> locations;
     GLint loc(const char* name) {
         auto it = locations.find(name);
@@ -94,10 +95,10 @@ GLuint compileShader(GLenum type, const char* header, const char* body, const ch
     return s;
 }
 
-bool buildProgram(Program& p, bool gles, const char* vs, const char* fs, const char* what) {
-    const char* header = glslHeader(gles);
-    GLuint v = compileShader(GL_VERTEX_SHADER, header, vs, what);
-    GLuint f = v ? compileShader(GL_FRAGMENT_SHADER, header, fs, what) : 0;
+bool buildProgram(Program& p, bool gles, const char* vs, const char* fs, const char* what, const char* defines = "") {
+    const std::string header = std::string(glslHeader(gles)) + defines;
+    GLuint v = compileShader(GL_VERTEX_SHADER, header.c_str(), vs, what);
+    GLuint f = v ? compileShader(GL_FRAGMENT_SHADER, header.c_str(), fs, what) : 0;
     if (!v || !f) {
         if (v) glDeleteShader(v);
         return false;
@@ -160,6 +161,7 @@ struct DrawItem {
     int subMesh;
     glm::mat4 model;
     float distance;
+    bool projected; // inside some projector's volume
 };
 
 // Gribb-Hartmann planes of a view-projection matrix; a box is out when wholly behind one plane.
@@ -216,7 +218,9 @@ const char* const kFontCandidates[] = {
 
 struct Renderer::State {
     bool gles = false;
-    Program lit, shadow, skyProgram, unlit;
+    Program shadow, skyProgram, unlit;
+    std::unordered_map<uint32_t, Program> litVariants; // by variant key, built on first use
+    Program* current = nullptr;
     GLuint white = 0, shadowDummy = 0;
     GLuint emptyVao = 0, unlitVao = 0, unlitVbo = 0;
     size_t unlitCapacity = 0;
@@ -265,8 +269,10 @@ struct Renderer::State {
         glDeleteVertexArrays(1, &emptyVao);
         glDeleteVertexArrays(1, &unlitVao);
         glDeleteBuffers(1, &unlitVbo);
-        for (Program* p : {&lit, &shadow, &skyProgram, &unlit})
+        for (Program* p : {&shadow, &skyProgram, &unlit})
             if (p->id) glDeleteProgram(p->id);
+        for (auto& [key, p] : litVariants)
+            if (p.id) glDeleteProgram(p.id);
     }
 
     // ---- Uploads ----
@@ -370,7 +376,8 @@ struct Renderer::State {
                              flipped.data());
             }
             glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            // Nearest mip: half the fetches of trilinear, and gloss steps are not visible in reflections.
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
             glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             for (GLenum w : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
                 glTexParameteri(GL_TEXTURE_CUBE_MAP, w, GL_CLAMP_TO_EDGE);
@@ -634,8 +641,7 @@ struct Renderer::State {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         switch (cam.clearFlags) {
         case CameraClear::Skybox:
-            glClear(GL_DEPTH_BUFFER_BIT);
-            drawSky(viewProj, view, proj);
+            glClear(GL_DEPTH_BUFFER_BIT); // the sky follows the opaque meshes, where nothing covers it
             break;
         case CameraClear::SolidColor:
             glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
@@ -646,14 +652,18 @@ struct Renderer::State {
         }
 
         chooseLights(eye);
-        drawMeshes(cam, viewProj, eye);
+        drawMeshes(cam, viewProj, eye, [&] {
+            if (cam.clearFlags == CameraClear::Skybox) drawSky(viewProj, view, proj);
+        });
         drawUnlit(cam, viewProj, eye);
         glDisable(GL_SCISSOR_TEST);
     }
 
     void drawSky(const glm::mat4& viewProj, glm::mat4 view, const glm::mat4& proj) {
         view[3] = glm::vec4(0, 0, 0, 1); // directions only: the sky is infinitely far
-        glDisable(GL_DEPTH_TEST);
+        // At the far plane behind everything drawn: only uncovered pixels run the sky's shader.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -674,7 +684,137 @@ struct Renderer::State {
         glBindTexture(GL_TEXTURE_2D, id);
     }
 
-    void drawMeshes(Camera& cam, const glm::mat4& viewProj, Vector3 eye) {
+    // ---- Lit variants ----
+
+    Program* litVariant(uint32_t key) {
+        auto it = litVariants.find(key);
+        if (it != litVariants.end()) return it->second.id ? &it->second : nullptr;
+        Program& p = litVariants[key];
+        const int pixel = key & 7, vertex = (key >> 3) & 7, shadows = (key >> 6) & 1, soft = (key >> 7) & 1,
+                  projectors = (key >> 8) & 7, decals = (key >> 11) & 1;
+        char defines[256];
+        std::snprintf(defines, sizeof defines,
+                      "#define PIXEL_LIGHTS %d\n#define VERTEX_LIGHTS %d\n#define SHADOWS %d\n#define SOFT_SHADOWS %d\n"
+                      "#define PROJECTORS %d\n#define DECALS %d\n",
+                      pixel, vertex, shadows, soft, projectors, decals);
+        if (!buildProgram(p, gles, kLitVertex, kLitFragment, "standard", defines)) {
+            p.id = 0;
+            return nullptr;
+        }
+        glUseProgram(p.id);
+        p.set("uMainTex", static_cast<int>(kUnitMain));
+        p.set("uDecals", static_cast<int>(kUnitDecals));
+        p.set("uEnvironment", static_cast<int>(kUnitEnv));
+        p.set("uShadowMap", static_cast<int>(kUnitShadow));
+        for (int i = 0; i < kMaxProjectors; ++i) {
+            p.set(("uProjCookie" + std::to_string(i)).c_str(), kUnitCookie + i);
+            p.set(("uProjFalloff" + std::to_string(i)).c_str(), kUnitFalloff + i);
+        }
+        return &p;
+    }
+
+    // Per camera: what every lit draw shares, gathered once and bound to the fixed units.
+    struct CameraFrame {
+        glm::mat4 viewProj;
+        glm::vec3 eye;
+        int envMips = 0;
+        int projectors = 0;
+        std::array<glm::mat4, kMaxProjectors> projMats{};
+        std::array<glm::vec4, kMaxProjectors> projColors{};
+        std::array<Bounds, kMaxProjectors> projVolumes{};
+        uint32_t baseKey = 0;
+        uint64_t serial = 0;
+    } cameraFrame;
+
+    void prepareCameraFrame(const glm::mat4& viewProj, Vector3 eye) {
+        CameraFrame& f = cameraFrame;
+        f.viewProj = viewProj;
+        f.eye = toGlm(eye);
+        ++f.serial;
+        auto env = RenderSettings::customReflection() ? RenderSettings::customReflection() : sky();
+        GLuint envId = upload(env, &f.envMips);
+        glActiveTexture(GL_TEXTURE0 + kUnitEnv);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, envId);
+        glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+        glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowMap : shadowDummy);
+
+        // Projectors nearest the eye first.
+        std::vector<Projector*> projectors = Projector::allProjectors();
+        std::sort(projectors.begin(), projectors.end(), [eye](Projector* a, Projector* b) {
+            return distance(a->transform().position(), eye) < distance(b->transform().position(), eye);
+        });
+        f.projectors = std::min<int>(kMaxProjectors, static_cast<int>(projectors.size()));
+        for (int i = 0; i < kMaxProjectors; ++i) {
+            GLuint cookie = white, falloff = white;
+            if (i < f.projectors) {
+                Projector& pr = *projectors[i];
+                const Transform& t = pr.transform();
+                float n = std::max(1e-3f, pr.nearClipPlane), fa = std::max(n * 1.001f, pr.farClipPlane);
+                float a = pr.aspectRatio > 0 ? pr.aspectRatio : 1.0f;
+                glm::mat4 proj = pr.orthographic ? glm::orthoLH_NO(-pr.orthographicSize * a, pr.orthographicSize * a,
+                                                                   -pr.orthographicSize, pr.orthographicSize, n, fa)
+                                                 : glm::perspectiveLH_NO(glm::radians(clamp(pr.fieldOfView, 0.01f, 179.0f)),
+                                                                         a, n, fa);
+                f.projMats[i] = proj * glm::inverse(poseMatrix(t.position(), t.rotation()));
+                // The volume's world box from its eight clip-space corners.
+                glm::mat4 inv = glm::inverse(f.projMats[i]);
+                Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+                for (int c = 0; c < 8; ++c) {
+                    glm::vec4 w = inv * glm::vec4(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1, 1);
+                    Vector3 p{w.x / w.w, w.y / w.w, w.z / w.w};
+                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+                }
+                f.projVolumes[i] = Bounds::fromMinMax(lo, hi);
+                f.projColors[i] = toGlm(pr.material->color());
+                cookie = upload(pr.material->getTexture("_ShadowTex"));
+                falloff = upload(pr.material->getTexture("_FalloffTex"));
+            }
+            bindTexture(kUnitCookie + i, cookie);
+            bindTexture(kUnitFalloff + i, falloff);
+        }
+        const bool shadowed = lights.shadowLight >= 0;
+        f.baseKey = static_cast<uint32_t>(lights.pixelCount) | static_cast<uint32_t>(lights.vertexCount) << 3 |
+                    (shadowed ? 1u : 0u) << 6 | (shadowed && QualitySettings::softShadows() ? 1u : 0u) << 7 |
+                    static_cast<uint32_t>(f.projectors) << 8;
+    }
+
+    // Whether a world box can receive any of this camera's projectors (their volumes as boxes).
+    bool projectedOnto(const Bounds& b) const {
+        for (int i = 0; i < cameraFrame.projectors; ++i) {
+            const Bounds& v = cameraFrame.projVolumes[i];
+            Vector3 d = b.center - v.center;
+            if (std::fabs(d.x) <= b.extents.x + v.extents.x && std::fabs(d.y) <= b.extents.y + v.extents.y &&
+                std::fabs(d.z) <= b.extents.z + v.extents.z)
+                return true;
+        }
+        return false;
+    }
+
+    void setFrameUniforms(Program& p) {
+        const CameraFrame& f = cameraFrame;
+        p.set("uViewProj", f.viewProj);
+        p.set("uCameraPos", f.eye);
+        Color amb = RenderSettings::ambientLight();
+        p.set("uAmbient", glm::vec3(amb.r, amb.g, amb.b));
+        p.set("uReflectionIntensity", RenderSettings::reflectionIntensity());
+        p.set("uEnvironmentMips", static_cast<float>(f.envMips));
+        glUniform4fv(p.loc("uLightPos"), kMaxPixelLights, glm::value_ptr(lights.pixelPos[0]));
+        glUniform4fv(p.loc("uLightColor"), kMaxPixelLights, glm::value_ptr(lights.pixelColor[0]));
+        glUniform4fv(p.loc("uLightSpot"), kMaxPixelLights, glm::value_ptr(lights.pixelSpot[0]));
+        glUniform4fv(p.loc("uVLightPos"), kMaxVertexLights, glm::value_ptr(lights.vertexPos[0]));
+        glUniform4fv(p.loc("uVLightColor"), kMaxVertexLights, glm::value_ptr(lights.vertexColor[0]));
+        p.set("uShadowLight", lights.shadowLight);
+        p.set("uLightSpace", lightSpace);
+        p.set("uShadowTexel", shadowSize > 0 ? 1.0f / shadowSize : 0.0f);
+        glUniformMatrix4fv(p.loc("uProjMatrix"), kMaxProjectors, GL_FALSE, glm::value_ptr(f.projMats[0]));
+        glUniform4fv(p.loc("uProjColor"), kMaxProjectors, glm::value_ptr(f.projColors[0]));
+        p.frameSerial = f.serial;
+    }
+
+    template <class AfterOpaque>
+    void drawMeshes(Camera& cam, const glm::mat4& viewProj, Vector3 eye, AfterOpaque afterOpaque) {
+        prepareCameraFrame(viewProj, eye);
         Frustum frustum(viewProj);
         std::vector<DrawItem> opaque, blended;
         for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
@@ -691,21 +831,22 @@ struct Renderer::State {
                 const auto& mats = r->sharedMaterials;
                 const Material* m = mats[std::min<size_t>(static_cast<size_t>(s), mats.size() - 1)].get();
                 if (!m) continue;
-                DrawItem item{r, g, m, s, model, dist};
+                DrawItem item{r, g, m, s, model, dist, projectedOnto(wb)};
                 (m->blendMode == BlendMode::Opaque ? opaque : blended).push_back(item);
             }
         }
+        // Opaque near to far: the depth test then rejects hidden pixels before they are shaded,
+        // which is what a software rasteriser spends its time on.
         std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-            return a.material != b.material ? a.material < b.material : a.distance < b.distance;
+            return a.distance < b.distance;
         });
         std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
             if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
             return a.distance > b.distance;
         });
 
-        glUseProgram(lit.id);
-        setFrameUniforms(viewProj, eye);
+        current = nullptr;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
@@ -715,6 +856,10 @@ struct Renderer::State {
         glDepthMask(GL_TRUE);
         const Material* bound = nullptr;
         for (const DrawItem& item : opaque) drawItem(item, bound);
+        afterOpaque();
+        current = nullptr;
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (const DrawItem& item : blended) {
@@ -726,88 +871,36 @@ struct Renderer::State {
         glDisable(GL_BLEND);
     }
 
-    void setFrameUniforms(const glm::mat4& viewProj, Vector3 eye) {
-        Program& p = lit;
-        p.set("uViewProj", viewProj);
-        p.set("uCameraPos", toGlm(eye));
-        Color amb = RenderSettings::ambientLight();
-        p.set("uAmbient", glm::vec3(amb.r, amb.g, amb.b));
-        p.set("uReflectionIntensity", RenderSettings::reflectionIntensity());
-        int mips = 0;
-        auto env = RenderSettings::customReflection() ? RenderSettings::customReflection() : sky();
-        glActiveTexture(GL_TEXTURE0 + kUnitEnv);
-        glBindTexture(GL_TEXTURE_CUBE_MAP, upload(env, &mips));
-        p.set("uEnvironmentMips", static_cast<float>(mips));
-
-        glUniform1i(p.loc("uPixelLightCount"), lights.pixelCount);
-        glUniform4fv(p.loc("uLightPos"), kMaxPixelLights, glm::value_ptr(lights.pixelPos[0]));
-        glUniform4fv(p.loc("uLightColor"), kMaxPixelLights, glm::value_ptr(lights.pixelColor[0]));
-        glUniform4fv(p.loc("uLightSpot"), kMaxPixelLights, glm::value_ptr(lights.pixelSpot[0]));
-        glUniform1i(p.loc("uVertexLightCount"), lights.vertexCount);
-        glUniform4fv(p.loc("uVLightPos"), kMaxVertexLights, glm::value_ptr(lights.vertexPos[0]));
-        glUniform4fv(p.loc("uVLightColor"), kMaxVertexLights, glm::value_ptr(lights.vertexColor[0]));
-
-        p.set("uShadowLight", lights.shadowLight);
-        p.set("uLightSpace", lightSpace);
-        p.set("uShadowSoft", QualitySettings::softShadows() ? 1.0f : 0.0f);
-        p.set("uShadowTexel", shadowSize > 0 ? 1.0f / shadowSize : 0.0f);
-        glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-        glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowMap : shadowDummy);
-
-        // Projectors nearest the eye first.
-        std::vector<Projector*> projectors = Projector::allProjectors();
-        std::sort(projectors.begin(), projectors.end(), [eye](Projector* a, Projector* b) {
-            return distance(a->transform().position(), eye) < distance(b->transform().position(), eye);
-        });
-        int count = std::min<int>(kMaxProjectors, static_cast<int>(projectors.size()));
-        std::array<glm::mat4, kMaxProjectors> mats{};
-        std::array<glm::vec4, kMaxProjectors> colors{};
-        for (int i = 0; i < kMaxProjectors; ++i) {
-            GLuint cookie = white, falloff = white;
-            if (i < count) {
-                Projector& pr = *projectors[i];
-                const Transform& t = pr.transform();
-                float n = std::max(1e-3f, pr.nearClipPlane), f = std::max(n * 1.001f, pr.farClipPlane);
-                float a = pr.aspectRatio > 0 ? pr.aspectRatio : 1.0f;
-                glm::mat4 proj = pr.orthographic ? glm::orthoLH_NO(-pr.orthographicSize * a, pr.orthographicSize * a,
-                                                                   -pr.orthographicSize, pr.orthographicSize, n, f)
-                                                 : glm::perspectiveLH_NO(glm::radians(clamp(pr.fieldOfView, 0.01f, 179.0f)),
-                                                                         a, n, f);
-                mats[i] = proj * glm::inverse(poseMatrix(t.position(), t.rotation()));
-                colors[i] = toGlm(pr.material->color());
-                cookie = upload(pr.material->getTexture("_ShadowTex"));
-                falloff = upload(pr.material->getTexture("_FalloffTex"));
-            }
-            bindTexture(kUnitCookie + i, cookie);
-            bindTexture(kUnitFalloff + i, falloff);
-        }
-        p.set("uProjectorCount", count);
-        glUniformMatrix4fv(p.loc("uProjMatrix"), kMaxProjectors, GL_FALSE, glm::value_ptr(mats[0]));
-        glUniform4fv(p.loc("uProjColor"), kMaxProjectors, glm::value_ptr(colors[0]));
-    }
-
     void drawItem(const DrawItem& item, const Material*& bound) {
-        Program& p = lit;
         const Material& m = *item.material;
+        auto decals = m.getTexture("_DecalsLayer");
+        uint32_t key = cameraFrame.baseKey | (decals ? 1u << 11 : 0u);
+        if (!item.projected) key &= ~(7u << 8); // nothing thrown on it: the variant without projectors
+        Program* p = litVariant(key);
+        if (!p) return; // logged when it failed to build
+        if (p != current) {
+            glUseProgram(p->id);
+            current = p;
+            bound = nullptr;
+        }
+        if (p->frameSerial != cameraFrame.serial) setFrameUniforms(*p);
         if (bound != &m) {
             bound = &m;
-            p.set("uColor", toGlm(m.color()));
+            p->set("uColor", toGlm(m.color()));
             bindTexture(kUnitMain, upload(m.getTexture("_MainTex")));
             Vector2 s = m.getTextureScale("_MainTex"), o = m.getTextureOffset("_MainTex");
-            p.set("uMainTexST", glm::vec4(s.x, s.y, o.x, o.y));
-            auto decals = m.getTexture("_DecalsLayer");
-            p.set("uHasDecals", decals ? 1.0f : 0.0f);
+            p->set("uMainTexST", glm::vec4(s.x, s.y, o.x, o.y));
             bindTexture(kUnitDecals, upload(decals));
             Vector2 ds = m.getTextureScale("_DecalsLayer"), dof = m.getTextureOffset("_DecalsLayer");
-            p.set("uDecalsST", glm::vec4(ds.x, ds.y, dof.x, dof.y));
-            p.set("uGlossiness", m.getFloat("_Glossiness"));
-            p.set("uMetallic", m.getFloat("_Metallic"));
+            p->set("uDecalsST", glm::vec4(ds.x, ds.y, dof.x, dof.y));
+            p->set("uGlossiness", m.getFloat("_Glossiness"));
+            p->set("uMetallic", m.getFloat("_Metallic"));
             Color e = m.getColor("_EmissionColor");
-            p.set("uEmission", glm::vec3(e.r, e.g, e.b));
-            p.set("uAlphaBlend", m.blendMode == BlendMode::Opaque ? 0.0f : 1.0f);
+            p->set("uEmission", glm::vec3(e.r, e.g, e.b));
+            p->set("uAlphaBlend", m.blendMode == BlendMode::Opaque ? 0.0f : 1.0f);
         }
-        p.set("uModel", item.model);
-        p.set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.model))));
+        p->set("uModel", item.model);
+        p->set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.model))));
         glBindVertexArray(item.mesh->vao);
         auto [first, count] = item.mesh->ranges[static_cast<size_t>(item.subMesh)];
         if (count == 0) return;
@@ -991,21 +1084,13 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
     std::unique_ptr<Renderer> r(new Renderer());
     State& s = *r->m_state;
     s.gles = def.gles;
-    if (!buildProgram(s.lit, def.gles, kLitVertex, kLitFragment, "standard") ||
-        !buildProgram(s.shadow, def.gles, kShadowVertex, kShadowFragment, "shadow") ||
+    if (!buildProgram(s.shadow, def.gles, kShadowVertex, kShadowFragment, "shadow") ||
         !buildProgram(s.skyProgram, def.gles, kSkyVertex, kSkyFragment, "sky") ||
         !buildProgram(s.unlit, def.gles, kUnlitVertex, kUnlitFragment, "unlit"))
         return nullptr;
-
-    glUseProgram(s.lit.id);
-    s.lit.set("uMainTex", static_cast<int>(kUnitMain));
-    s.lit.set("uDecals", static_cast<int>(kUnitDecals));
-    s.lit.set("uEnvironment", static_cast<int>(kUnitEnv));
-    s.lit.set("uShadowMap", static_cast<int>(kUnitShadow));
-    for (int i = 0; i < kMaxProjectors; ++i) {
-        s.lit.set(("uProjCookie" + std::to_string(i)).c_str(), kUnitCookie + i);
-        s.lit.set(("uProjFalloff" + std::to_string(i)).c_str(), kUnitFalloff + i);
-    }
+    // The richest variant proves the shader builds on this GL; the others follow on first use.
+    const uint32_t richest = 4u | 4u << 3 | 1u << 6 | 1u << 7 | 4u << 8 | 1u << 11;
+    if (!s.litVariant(richest) || !s.litVariant(0)) return nullptr;
     glUseProgram(0);
 
     const uint8_t whitePixel[4] = {255, 255, 255, 255};

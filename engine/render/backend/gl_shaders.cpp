@@ -8,6 +8,9 @@ const char* glslHeader(bool gles) {
 }
 
 // ---- Standard lit material ----
+// Compiled per variant with these defined in front (see litVariant in gl_renderer.cpp): constant
+// loop bounds and no dead branches let a software rasteriser's compiler unroll and drop work.
+//   PIXEL_LIGHTS 0..4, VERTEX_LIGHTS 0..4, SHADOWS 0/1, SOFT_SHADOWS 0/1, PROJECTORS 0..4, DECALS 0/1
 // Lights: uLightPos.w = 0 directional (xyz = direction the light travels), 1 point, 2 spot.
 // uLightColor.rgb = colour * intensity, .a = range. uLightSpot: xyz spot direction, w = cos(half angle).
 
@@ -22,7 +25,6 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightSpace;
-uniform int uVertexLightCount;
 uniform vec4 uVLightPos[4];
 uniform vec4 uVLightColor[4];
 
@@ -41,8 +43,7 @@ void main() {
     vColor = aColor;
     vShadowPos = uLightSpace * world;
     vec3 lit = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uVertexLightCount) break;
+    for (int i = 0; i < VERTEX_LIGHTS; ++i) {
         vec3 l;
         float atten = 1.0;
         if (uVLightPos[i].w == 0.0) {
@@ -74,7 +75,6 @@ uniform sampler2D uMainTex;
 uniform vec4 uMainTexST;
 uniform sampler2D uDecals;
 uniform vec4 uDecalsST;
-uniform float uHasDecals;
 uniform float uGlossiness;
 uniform float uMetallic;
 uniform vec3 uEmission;
@@ -84,17 +84,14 @@ uniform float uEnvironmentMips;
 uniform float uReflectionIntensity;
 uniform vec3 uCameraPos;
 
-uniform int uPixelLightCount;
 uniform vec4 uLightPos[4];
 uniform vec4 uLightColor[4];
 uniform vec4 uLightSpot[4];
 
 uniform sampler2DShadow uShadowMap;
 uniform int uShadowLight;     // index of the pixel light that casts, -1 none
-uniform float uShadowSoft;
 uniform float uShadowTexel;
 
-uniform int uProjectorCount;
 uniform mat4 uProjMatrix[4];
 uniform vec4 uProjColor[4];
 uniform sampler2D uProjCookie0;
@@ -114,12 +111,15 @@ float shadowFactor() {
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.z > 1.0 || p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) return 1.0;
     p.z -= 0.0015;
-    if (uShadowSoft < 0.5) return texture(uShadowMap, p);
+#if !SOFT_SHADOWS
+    return texture(uShadowMap, p);
+#else
     float s = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)
             s += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
     return s / 9.0;
+#endif
 }
 
 vec3 projector(mat4 m, vec4 color, sampler2D cookie, sampler2D falloff, vec3 n) {
@@ -134,10 +134,10 @@ vec3 projector(mat4 m, vec4 color, sampler2D cookie, sampler2D falloff, vec3 n) 
 
 void main() {
     vec4 base = uColor * texture(uMainTex, vUv * uMainTexST.xy + uMainTexST.zw) * vColor;
-    if (uHasDecals > 0.5) {
-        vec4 d = texture(uDecals, vUv * uDecalsST.xy + uDecalsST.zw);
-        base.rgb = mix(base.rgb, d.rgb, d.a);
-    }
+#if DECALS
+    vec4 d = texture(uDecals, vUv * uDecalsST.xy + uDecalsST.zw);
+    base.rgb = mix(base.rgb, d.rgb, d.a);
+#endif
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uCameraPos - vWorldPos);
@@ -148,8 +148,7 @@ void main() {
     float shininess = exp2(1.0 + gloss * 10.0);
 
     vec3 lit = diffuseColor * (uAmbient + vVertexLight);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uPixelLightCount) break;
+    for (int i = 0; i < PIXEL_LIGHTS; ++i) {
         vec3 l;
         float atten = 1.0;
         if (uLightPos[i].w == 0.0) {
@@ -165,7 +164,9 @@ void main() {
                 atten *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), c);
             }
         }
+#if SHADOWS
         if (i == uShadowLight) atten *= shadowFactor();
+#endif
         float ndl = max(dot(n, l), 0.0);
         vec3 h = normalize(l + v);
         float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
@@ -181,10 +182,18 @@ void main() {
     lit += env * fresnel * uReflectionIntensity * mix(0.3, 1.0, gloss);
 
     vec3 glow = vec3(0.0);
-    if (uProjectorCount > 0) glow += projector(uProjMatrix[0], uProjColor[0], uProjCookie0, uProjFalloff0, n);
-    if (uProjectorCount > 1) glow += projector(uProjMatrix[1], uProjColor[1], uProjCookie1, uProjFalloff1, n);
-    if (uProjectorCount > 2) glow += projector(uProjMatrix[2], uProjColor[2], uProjCookie2, uProjFalloff2, n);
-    if (uProjectorCount > 3) glow += projector(uProjMatrix[3], uProjColor[3], uProjCookie3, uProjFalloff3, n);
+#if PROJECTORS > 0
+    glow += projector(uProjMatrix[0], uProjColor[0], uProjCookie0, uProjFalloff0, n);
+#endif
+#if PROJECTORS > 1
+    glow += projector(uProjMatrix[1], uProjColor[1], uProjCookie1, uProjFalloff1, n);
+#endif
+#if PROJECTORS > 2
+    glow += projector(uProjMatrix[2], uProjColor[2], uProjCookie2, uProjFalloff2, n);
+#endif
+#if PROJECTORS > 3
+    glow += projector(uProjMatrix[3], uProjColor[3], uProjCookie3, uProjFalloff3, n);
+#endif
 
     vec3 color = lit + uEmission + glow;
     fragColor = vec4(color, uAlphaBlend > 0.5 ? base.a : 1.0);

@@ -232,8 +232,8 @@ TEST(QualitySettings, LevelsSwitchMultisamplingShadowsAndClampWithALine) {
         int samples;
         bool shadows;
     };
-    const Case cases[] = {{0, "Fastest", 1, false}, {1, "Simple", 1, false}, {2, "Good", 2, true},
-                          {3, "Beautiful", 4, true}, {4, "Fantastic", 8, true}};
+    const Case cases[] = {{0, "Fastest", 1, false}, {1, "Simple", 1, false}, {2, "Good", 1, true},
+                          {3, "Beautiful", 2, true}, {4, "Fantastic", 4, true}};
     for (const Case& c : cases) {
         QualitySettings::setLevel(c.level);
         EXPECT_EQ(QualitySettings::levelName(c.level), c.name);

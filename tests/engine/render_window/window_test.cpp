@@ -320,3 +320,20 @@ TEST(WindowWithoutDisplay, OpenFailsWithOneLineSuggestingHeadless) {
     EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
 }
+
+TEST_F(WindowTest, SkyShowsBehindTheSceneOnly) {
+    Camera& cam = makeCamera(Color::black());
+    cam.clearFlags = CameraClear::Skybox;
+    cam.transform().setRotation(Quaternion::fromEuler(-20, 0, 0)); // looking a little up
+    RenderSettings::setSkybox(Cubemap::gradient({0, 0, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, 32));
+    makeCube(solid({0.9f, 0.1f, 0.1f, 1}));
+    makeSun(Vector3::forward());
+    frame();
+    RgbaImage shot = this->shot("sky.png");
+    Rgb top = pixel(shot, 640, 5);
+    EXPECT_GT(top.b, top.r + 60) << "up towards the zenith the sky is blue";
+    Vector3 s = cam.worldToScreenPoint({0, 0, -0.75f});
+    Rgb cube = pixel(shot, static_cast<int>(s.x), 719 - static_cast<int>(s.y));
+    EXPECT_GT(cube.r, 150) << "the cube stays in front of the sky";
+    EXPECT_LT(cube.b, 100);
+}
