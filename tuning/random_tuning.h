@@ -10,18 +10,10 @@
 
 namespace tuning {
 
-class RandomTuning final : public engine::Component {
+// The lists (FrontBumpers .. WheelRL) and the drawn indices (FrontBumperSelected .. WheelSelected)
+// come from BodyKitParts.
+class RandomTuning final : public engine::Component, public BodyKitParts {
     ENGINE_COMPONENT(RandomTuning)
-
-    PartList FrontBumpers, RearBumpers, SideSkirts, Hoods, Roofs, spoilers;
-    PartList WheelFR, WheelRR, WheelFL, WheelRL;
-    int FrontBumperSelected = 0;
-    int RearBumperSelected = 0;
-    int SideSkirtSelected = 0;
-    int HoodSelected = 0;
-    int RoofSelected = 0;
-    int SpoilerSelected = 0;
-    int WheelSelected = 0;
 
     void UpdateTuning(int frontBumper, int rearBumper, int sideSkirt, int hood, int roof, int spoiler, int wheel);
 

@@ -15,21 +15,14 @@
 
 namespace tuning {
 
-class TuningLoader final : public engine::Component {
+// The lists (FrontBumpers .. WheelRL) and the loaded indices (FrontBumperSelected .. WheelSelected)
+// come from BodyKitParts.
+class TuningLoader final : public engine::Component, public BodyKitParts {
     ENGINE_COMPONENT(TuningLoader)
 
     int CarNumber = 0; // car index in the garage's car order: selects the SaveStore keys
-    PartList FrontBumpers, RearBumpers, SideSkirts, Hoods, Roofs, spoilers;
-    PartList WheelFR, WheelRR, WheelFL, WheelRL; // one entry per wheel design
     bool LoadPlate = true;
     engine::Ref<engine::Text3D> PlateText;
-    int FrontBumperSelected = 0;
-    int RearBumperSelected = 0;
-    int SideSkirtSelected = 0;
-    int HoodSelected = 0;
-    int RoofSelected = 0;
-    int SpoilerSelected = 0;
-    int WheelSelected = 0;
     std::string PlateTextLoaded = "null";
 
     // Shows the given part of each category, the wheel design on all four wheels, and the loaded
