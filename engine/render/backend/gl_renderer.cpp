@@ -560,7 +560,11 @@ struct Renderer::State {
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
-        glDisable(GL_CULL_FACE); // thin car panels must cast from both sides
+        // Back faces into the map: half the triangles binned, and a lit surface never shadows itself.
+        // A single-sided panel therefore casts only when its back faces the light.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glFrontFace(GL_CW);
         glUseProgram(shadow.id);
         shadow.set("uLightSpace", lightSpace);
         for (MeshRenderer* r : casters) {
@@ -578,6 +582,7 @@ struct Renderer::State {
             }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
+        glCullFace(GL_BACK);
         shadowsOn = true;
     }
 

@@ -337,3 +337,34 @@ TEST_F(WindowTest, SkyShowsBehindTheSceneOnly) {
     EXPECT_GT(cube.r, 150) << "the cube stays in front of the sky";
     EXPECT_LT(cube.b, 100);
 }
+
+TEST_F(WindowTest, SunShadowFallsOnTheFloorFromQualityTwo) {
+    Camera& cam = makeCamera(Color::black());
+    cam.transform().setPosition({0, 6, -6});
+    cam.transform().lookAt({0, 0, 0});
+    auto& floorObj = SceneObject::create("Floor");
+    floorObj.addComponent<MeshFilter>(Mesh::plane(20));
+    floorObj.addComponent<MeshRenderer>(std::make_shared<Material>());
+    auto& box = SceneObject::create("Box");
+    box.transform().setPosition({0, 1.5f, 0});
+    box.addComponent<MeshFilter>(Mesh::cube(1.0f));
+    box.addComponent<MeshRenderer>(std::make_shared<Material>());
+    makeSun(Vector3::down()); // straight down: the shadow sits right under the box
+    RenderSettings::setReflectionIntensity(0);
+
+    auto floorAt = [&](const RgbaImage& shot, Vector3 p) {
+        Vector3 s = cam.worldToScreenPoint(p);
+        return pixel(shot, static_cast<int>(s.x), 719 - static_cast<int>(s.y)).g;
+    };
+    // The floor under the box is hidden from the camera by the box itself at this angle only
+    // near its front edge; (0, 0, 0.3) is under the box and visible past its back.
+    for (int level : {1, 2, 4}) {
+        SCOPED_TRACE(testing::Message() << "quality " << level);
+        window->setQualityLevel(level);
+        frame();
+        RgbaImage shot = this->shot("shadow_q" + std::to_string(level) + ".png");
+        int under = floorAt(shot, {0.35f, 0, 0.45f}), open = floorAt(shot, {3, 0, 0});
+        if (level < 2) EXPECT_NEAR(under, open, 25) << "no shadows below quality 2";
+        else EXPECT_LT(under, open - 60) << "under " << under << " open " << open;
+    }
+}
