@@ -10,14 +10,10 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/core/detail/frame.h"
-#include "engine/core/scene.h"
-#include "engine/input/backend/scripted_input.h"
-#include "engine/input/detail/input_state.h"
-#include "engine/save/save_store.h"
 #include "engine/ui/ui.h"
 #include "garage/car_repair_system.h"
 #include "garage/car_selector.h"
+#include "tests/support/engine_fixture.h"
 
 namespace garagetest {
 
@@ -49,28 +45,13 @@ inline const std::vector<CarSpec> kThreeCars = {
     {"Charlie", 60000, 560, 390, 2400},
 };
 
-class GarageTest : public ::testing::Test {
+class GarageTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
-        engine::detail::resetEngine();
-        engine::detail::resetInput();
-        engine::detail::frameHooks().sampleInput = [](float dt) { engine::detail::beginInputFrame(dt); };
-        engine::installSaveStore(engine::SaveStore::openInMemory());
-        engine::setLogSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
+        EngineTest::SetUp();
         ShopDouble::counter = 0;
-        logLines.clear();
-    }
-    void TearDown() override {
-        engine::setLogSink({});
-        engine::detail::resetEngine();
-        engine::detail::resetInput();
-        engine::detail::frameHooks().sampleInput = nullptr;
-        engine::installSaveStore(nullptr);
     }
 
-    static void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) engine::detail::runFrame(dt);
-    }
     static engine::SaveStore& store() { return engine::saveStore(); }
     static bool stored(std::string_view key) { return store().peek(key).has_value(); }
 
@@ -157,7 +138,6 @@ protected:
     garage::CarSelector* selector = nullptr;
     engine::AudioSource* source = nullptr;
     ShopDouble *details = nullptr, *color = nullptr, *body = nullptr, *performance = nullptr, *decals = nullptr;
-    std::vector<std::string> logLines;
 };
 
 } // namespace garagetest

@@ -1,33 +1,10 @@
-// A fresh engine per test with an in-memory store; log lines captured.
+// A fresh engine per test with an in-memory store, scripted input feeding the frame, log lines captured.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-#include "engine/core/detail/frame.h"
-#include "engine/core/scene.h"
-#include "engine/save/save_store.h"
+#include "tests/support/engine_fixture.h"
 
 namespace tuningtest {
 
-class TuningTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::detail::resetEngine();
-        engine::installSaveStore(engine::SaveStore::openInMemory());
-        engine::setLogSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
-    }
-    void TearDown() override {
-        engine::setLogSink({});
-        engine::detail::resetEngine();
-        engine::installSaveStore(nullptr);
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::detail::runFrame(1.0f / 60.0f);
-    }
-    std::vector<std::string> logLines;
-};
+using TuningTest = testsupport::EngineTest;
 
 } // namespace tuningtest
