@@ -28,6 +28,40 @@ KeyCurve noiseLayerCurve(const NoiseSampleSettings& n) {
                      {1, 1, 0, 0}});
 }
 
+// A kind's noise layer: the density its ramp gives at a candidate point, 1 for a kind without one.
+// `octaves` of the fractal sum are taken (objects one, trees the layer's own); the layer's x and z
+// offsets are not used.
+class NoiseLayer {
+public:
+    NoiseLayer(bool used, const NoiseSampleSettings& settings, int octaves)
+        : m_used(used), m_settings(settings), m_octaves(octaves),
+          m_curve(used ? noiseLayerCurve(settings) : KeyCurve::linear(0, 0, 1, 1)),
+          m_method(NoiseGenerator::method(settings.type)) {}
+
+    float density(float x, float z) const {
+        if (!m_used) return 1;
+        const NoiseSample sample = NoiseGenerator::Sum(m_method, {x, m_settings.offsetY, z}, m_settings.frequency,
+                                                       m_octaves, m_settings.lacunarity, m_settings.persistence);
+        return m_curve.evaluate((sample.value + 1) * 0.5f);
+    }
+
+private:
+    bool m_used;
+    NoiseSampleSettings m_settings;
+    int m_octaves;
+    KeyCurve m_curve;
+    NoiseMethod m_method;
+};
+
+// One draw in 0..1 in steps of 0.001.
+float drawPermille(SeededRandom& random) { return static_cast<float>(random.next(0, 1000)) * 0.001f; }
+
+// A candidate point in metres and relative to the tile (0..1 across it).
+struct Candidate {
+    float x, z;
+    float u, v;
+};
+
 // The common frame of one tile for both stages.
 struct TileFrame {
     Vector3 corner;     // T
@@ -46,6 +80,16 @@ struct TileFrame {
     int xHi() const { return static_cast<int>(size + corner.x); }
     int zLo() const { return static_cast<int>(corner.z); }
     int zHi() const { return static_cast<int>(size + corner.z); }
+
+    // Two draws, x then z: a whole-metre point of the tile.
+    Candidate drawCandidate(SeededRandom& random) const {
+        Candidate c;
+        c.x = static_cast<float>(random.next(xLo(), xHi()));
+        c.z = static_cast<float>(random.next(zLo(), zHi()));
+        c.u = (c.x - corner.x) / size;
+        c.v = (c.z - corner.z) / size;
+        return c;
+    }
 
     bool outsideBorder(float x, float z, float radius) const {
         return x - radius < corner.x || x + radius > corner.x + size || z - radius < corner.z ||
@@ -89,36 +133,24 @@ void UpdateTiles_sceneObjectsPlacementThread(std::stop_token stop, const Landwea
     for (int i = 0; i < static_cast<int>(kinds.size()); i++) {
         const PropertiesSceneObject& kind = kinds[i];
         if (!isSet(kind.prototype)) continue;
-        const KeyCurve curve = kind.useNoiseLayer ? noiseLayerCurve(kind.noiseSettings) : KeyCurve::linear(0, 0, 1, 1);
-        const NoiseMethod noise = NoiseGenerator::method(kind.noiseSettings.type);
+        // One octave at the layer's frequency: its lacunarity and persistence then play no part.
+        const NoiseLayer layer(kind.useNoiseLayer, kind.noiseSettings, 1);
         const int candidates = placementCandidateCount(S, kind.density);
 
         for (int candidate = 0; candidate < candidates; candidate++) {
             if (stop.stop_requested()) return;
-            const float x = static_cast<float>(random.next(tile.xLo(), tile.xHi()));
-            const float z = static_cast<float>(random.next(tile.zLo(), tile.zHi()));
-            const float u = (x - tile.corner.x) / S;
-            const float v = (z - tile.corner.z) / S;
+            const auto [x, z, u, v] = tile.drawCandidate(random);
 
             for (int k = 0; k < 8; k++) {
                 if (!kind.applyToSplatTexture[k]) continue;
-                const float r = static_cast<float>(random.next(0, 1000)) * 0.001f;
+                const float r = drawPermille(random);
                 if (!(r < splatWeight(splat, u, v, k))) continue;
-
-                float n = 1;
-                if (kind.useNoiseLayer) {
-                    // One octave at the layer's frequency; the layer's x and z offsets are not used.
-                    const NoiseSample ns =
-                        NoiseGenerator::Sum(noise, {x, kind.noiseSettings.offsetY, z}, kind.noiseSettings.frequency, 1, 1, 1);
-                    n = curve.evaluate((ns.value + 1) * 0.5f);
-                }
-                if (!(r < n)) continue;
+                if (!(r < layer.density(x, z))) continue;
 
                 const TerrainSample s = sampler.sample({x, 0, z});
                 if (!(s.steepness < kind.maxSteepness)) continue;
 
-                const float scale =
-                    kind.minScale + static_cast<float>(random.next(0, 1000)) * 0.001f * (kind.maxScale - kind.minScale);
+                const float scale = kind.minScale + drawPermille(random) * (kind.maxScale - kind.minScale);
                 const float yaw = static_cast<float>(random.next(0, 359));
                 SceneObjectToBePlaced placed;
                 placed.sceneObjectsPropertiesID = i;
@@ -174,32 +206,20 @@ void UpdateTiles_treesPlacementThread(std::stop_token stop, const LandweaveSetti
 
     for (int i = 0; i < static_cast<int>(kinds.size()); i++) {
         const PropertiesTree& kind = kinds[i];
-        const NoiseSampleSettings& ns = kind.noiseSettings;
-        const KeyCurve curve = kind.useNoiseLayer ? noiseLayerCurve(ns) : KeyCurve::linear(0, 0, 1, 1);
-        const NoiseMethod noise = NoiseGenerator::method(ns.type);
+        // The full fractal sum of the layer.
+        const NoiseLayer layer(kind.useNoiseLayer, kind.noiseSettings, kind.noiseSettings.octaves);
         const int candidates = placementCandidateCount(S, kind.density);
 
         for (int candidate = 0; candidate < candidates; candidate++) {
             if (stop.stop_requested()) return;
-            const float x = static_cast<float>(random.next(tile.xLo(), tile.xHi()));
-            const float z = static_cast<float>(random.next(tile.zLo(), tile.zHi()));
-            const float u = (x - tile.corner.x) / S;
-            const float v = (z - tile.corner.z) / S;
+            const auto [x, z, u, v] = tile.drawCandidate(random);
 
             for (int k = 0; k < 8; k++) {
                 if (!kind.applyToSplatTexture[k]) continue;
-                const float r = static_cast<float>(random.next(0, 1000)) * 0.001f;
+                const float r = drawPermille(random);
                 const float w = splatWeight(splat, u, v, k);
                 if (!(r < w)) continue;
-
-                float n = 1;
-                if (kind.useNoiseLayer) {
-                    // The full fractal sum here; the layer's x and z offsets are not used.
-                    const NoiseSample sample =
-                        NoiseGenerator::Sum(noise, {x, ns.offsetY, z}, ns.frequency, ns.octaves, ns.lacunarity,
-                                            ns.persistence);
-                    n = curve.evaluate((sample.value + 1) * 0.5f);
-                }
+                const float n = layer.density(x, z);
                 if (!(r < n)) continue;
 
                 const TerrainSample s = sampler.sample({x, 0, z});
