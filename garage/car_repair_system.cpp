@@ -7,21 +7,14 @@
 
 #include "engine/save/save_store.h"
 #include "garage/car_selector.h"
+#include "garage/detail/ui_helpers.h"
 #include "garage/save_keys.h"
 
 namespace garage {
 
-namespace {
-
-void setShown(const engine::ObjectRef& object, bool shown) {
-    if (engine::SceneObject* o = object.get()) o->setActive(shown);
-}
-
-void setText(const engine::Ref<engine::Text>& label, std::string text) {
-    if (engine::Text* t = label.get()) t->text = std::move(text);
-}
-
-} // namespace
+using detail::playClip;
+using detail::setShown;
+using detail::setText;
 
 void CarRepairSystem::Cars::fields(engine::FieldVisitor& v) {
     v("CarName", CarName);
@@ -123,10 +116,7 @@ const int* CarRepairSystem::priceOf(const Cars& c) {
 }
 
 void CarRepairSystem::playSound(const std::shared_ptr<engine::AudioClip>& clip) {
-    engine::AudioSource* source = AuSource.get();
-    if (!source) return;
-    source->clip = clip;
-    source->play();
+    playClip(AuSource, clip);
 }
 
 void CarRepairSystem::fields(engine::FieldVisitor& v) {

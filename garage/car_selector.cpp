@@ -11,19 +11,16 @@
 
 #include "engine/input/input.h"
 #include "engine/save/save_store.h"
+#include "garage/detail/ui_helpers.h"
 #include "garage/save_keys.h"
 
 namespace garage {
 
+using detail::playClip;
+using detail::setShown;
+using detail::setText;
+
 namespace {
-
-void setShown(const engine::ObjectRef& object, bool shown) {
-    if (engine::SceneObject* o = object.get()) o->setActive(shown);
-}
-
-void setText(const engine::Ref<engine::Text>& label, std::string text) {
-    if (engine::Text* t = label.get()) t->text = std::move(text);
-}
 
 std::string withDollars(int amount) {
     return std::to_string(amount) + " $";
@@ -236,10 +233,7 @@ engine::Routine CarSelector::StagedHandOver() {
 // ---- Helpers ----
 
 void CarSelector::playSound(const std::shared_ptr<engine::AudioClip>& clip) {
-    engine::AudioSource* source = AuSource.get();
-    if (!source) return;
-    source->clip = clip;
-    source->play();
+    playClip(AuSource, clip);
 }
 
 bool CarSelector::keepIndexInRoster(const char* where) {

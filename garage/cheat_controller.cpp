@@ -10,17 +10,16 @@
 
 #include "engine/input/input.h"
 #include "engine/save/save_store.h"
+#include "garage/detail/ui_helpers.h"
 #include "garage/save_keys.h"
 
 namespace garage {
 
+using detail::setShown;
+
 namespace {
 
 constexpr const char* kTestCode = "ProperCode :)";
-
-void setShown(const engine::ObjectRef& object, bool shown) {
-    if (engine::SceneObject* o = object.get()) o->setActive(shown);
-}
 
 bool chordThisFrame() {
     return engine::Input::getKey(engine::KeyCode::LeftControl) && engine::Input::getKeyDown(engine::KeyCode::Backslash);
