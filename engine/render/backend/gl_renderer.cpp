@@ -149,6 +149,7 @@ struct UnlitVertex {
 
 struct LightSet {
     int pixelCount = 0, vertexCount = 0;
+    int directionalCount = 0; // the first pixel lights are directional
     std::array<glm::vec4, kMaxPixelLights> pixelPos{}, pixelColor{}, pixelSpot{};
     std::array<glm::vec4, kMaxVertexLights> vertexPos{}, vertexColor{};
     int shadowLight = -1;
@@ -232,6 +233,7 @@ struct Renderer::State {
 
     GLuint shadowFbo = 0, shadowMap = 0;
     int shadowSize = 0;
+    GLint shadowFilter = 0;
     glm::mat4 lightSpace{1};
     bool shadowsOn = false;
 
@@ -464,33 +466,45 @@ struct Renderer::State {
             return weight(a) > weight(b);
         });
         const int pixelBudget = std::min(kMaxPixelLights, QualitySettings::pixelLightCount());
-        int forcedPixel = 0;
-        for (Light* l : all) forcedPixel += l->renderMode == LightRenderMode::PerPixel;
+        std::vector<Light*> pixel;
         for (Light* l : all) {
-            Color c = l->color * std::max(0.0f, l->intensity);
-            glm::vec4 color(c.r, c.g, c.b, std::max(0.01f, l->range));
-            Vector3 dir = normalized(l->transform().forward());
-            float w = l->type == LightType::Directional ? 0.0f : l->type == LightType::Point ? 1.0f : 2.0f;
-            glm::vec4 pos = l->type == LightType::Directional ? glm::vec4(toGlm(dir), 0.0f)
-                                                              : glm::vec4(toGlm(l->transform().position()), w);
+            // A light forced per pixel may exceed the quality's budget (up to the shader's 4); Auto may not.
             bool wantsPixel = l->renderMode == LightRenderMode::PerPixel ||
-                              (l->renderMode == LightRenderMode::Auto && lights.pixelCount < pixelBudget);
-            // A light forced per pixel may exceed the budget; an Auto one may not.
-            if (wantsPixel && lights.pixelCount < kMaxPixelLights &&
-                (l->renderMode == LightRenderMode::PerPixel || lights.pixelCount < pixelBudget)) {
-                int i = lights.pixelCount++;
-                lights.pixelPos[i] = pos;
-                lights.pixelColor[i] = color;
-                lights.pixelSpot[i] = glm::vec4(toGlm(dir), std::cos(l->spotAngle * 0.5f * kDeg2Rad));
-                if (lights.shadowLight < 0 && l->shadows && l->type == LightType::Directional && shadowsOn)
-                    lights.shadowLight = i;
+                              (l->renderMode == LightRenderMode::Auto && static_cast<int>(pixel.size()) < pixelBudget);
+            if (wantsPixel && static_cast<int>(pixel.size()) < kMaxPixelLights) {
+                pixel.push_back(l);
             } else if (lights.vertexCount < kMaxVertexLights) {
                 int i = lights.vertexCount++;
-                lights.vertexPos[i] = pos;
-                lights.vertexColor[i] = color;
+                Color c = l->color * std::max(0.0f, l->intensity);
+                lights.vertexColor[i] = glm::vec4(c.r, c.g, c.b, std::max(0.01f, l->range));
+                lights.vertexPos[i] = l->type == LightType::Directional
+                                          ? glm::vec4(toGlm(normalized(l->transform().forward())), 0.0f)
+                                          : glm::vec4(toGlm(l->transform().position()), 1.0f);
             }
         }
-        (void)forcedPixel;
+        // The shader wants directional lights first, the shadow caster at index 0.
+        auto casts = [this](const Light* l) { return shadowsOn && l->shadows && l->type == LightType::Directional; };
+        std::stable_sort(pixel.begin(), pixel.end(), [&](Light* a, Light* b) {
+            bool da = a->type == LightType::Directional, db = b->type == LightType::Directional;
+            if (da != db) return da;
+            return casts(a) && !casts(b);
+        });
+        for (Light* l : pixel) {
+            int i = lights.pixelCount++;
+            Color c = l->color * std::max(0.0f, l->intensity);
+            Vector3 dir = normalized(l->transform().forward());
+            lights.pixelColor[i] = glm::vec4(c.r, c.g, c.b, std::max(0.01f, l->range));
+            if (l->type == LightType::Directional) {
+                ++lights.directionalCount;
+                lights.pixelPos[i] = glm::vec4(toGlm(dir), 0.0f);
+                lights.pixelSpot[i] = glm::vec4(toGlm(dir), -2.0f);
+            } else {
+                lights.pixelPos[i] = glm::vec4(toGlm(l->transform().position()), 1.0f);
+                float cosHalf = l->type == LightType::Spot ? std::cos(l->spotAngle * 0.5f * kDeg2Rad) : -2.0f;
+                lights.pixelSpot[i] = glm::vec4(toGlm(dir), cosHalf);
+            }
+        }
+        if (!pixel.empty() && casts(pixel.front())) lights.shadowLight = 0;
     }
 
     // ---- Shadows ----
@@ -530,7 +544,9 @@ struct Renderer::State {
         lightSpace = proj * view;
 
         const int size = QualitySettings::shadowMapSize();
-        if (size != shadowSize) {
+        const GLint filter = QualitySettings::softShadows() ? GL_LINEAR : GL_NEAREST;
+        if (size != shadowSize || filter != shadowFilter) {
+            shadowFilter = filter;
             if (!shadowFbo) {
                 glGenFramebuffers(1, &shadowFbo);
                 glGenTextures(1, &shadowMap);
@@ -540,8 +556,8 @@ struct Renderer::State {
             glBindTexture(GL_TEXTURE_2D, shadowMap);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                          nullptr);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -696,12 +712,12 @@ struct Renderer::State {
         if (it != litVariants.end()) return it->second.id ? &it->second : nullptr;
         Program& p = litVariants[key];
         const int pixel = key & 7, vertex = (key >> 3) & 7, shadows = (key >> 6) & 1, soft = (key >> 7) & 1,
-                  projectors = (key >> 8) & 7, decals = (key >> 11) & 1;
-        char defines[256];
+                  projectors = (key >> 8) & 7, decals = (key >> 11) & 1, directional = (key >> 12) & 7;
+        char defines[320];
         std::snprintf(defines, sizeof defines,
-                      "#define PIXEL_LIGHTS %d\n#define VERTEX_LIGHTS %d\n#define SHADOWS %d\n#define SOFT_SHADOWS %d\n"
-                      "#define PROJECTORS %d\n#define DECALS %d\n",
-                      pixel, vertex, shadows, soft, projectors, decals);
+                      "#define DIRECTIONAL_LIGHTS %d\n#define POINT_LIGHTS %d\n#define VERTEX_LIGHTS %d\n"
+                      "#define SHADOWS %d\n#define SOFT_SHADOWS %d\n#define PROJECTORS %d\n#define DECALS %d\n",
+                      directional, pixel - directional, vertex, shadows, soft, projectors, decals);
         if (!buildProgram(p, gles, kLitVertex, kLitFragment, "standard", defines)) {
             p.id = 0;
             return nullptr;
@@ -781,7 +797,7 @@ struct Renderer::State {
         const bool shadowed = lights.shadowLight >= 0;
         f.baseKey = static_cast<uint32_t>(lights.pixelCount) | static_cast<uint32_t>(lights.vertexCount) << 3 |
                     (shadowed ? 1u : 0u) << 6 | (shadowed && QualitySettings::softShadows() ? 1u : 0u) << 7 |
-                    static_cast<uint32_t>(f.projectors) << 8;
+                    static_cast<uint32_t>(f.projectors) << 8 | static_cast<uint32_t>(lights.directionalCount) << 12;
     }
 
     // Whether a world box can receive any of this camera's projectors (their volumes as boxes).
@@ -803,13 +819,11 @@ struct Renderer::State {
         Color amb = RenderSettings::ambientLight();
         p.set("uAmbient", glm::vec3(amb.r, amb.g, amb.b));
         p.set("uReflectionIntensity", RenderSettings::reflectionIntensity());
-        p.set("uEnvironmentMips", static_cast<float>(f.envMips));
         glUniform4fv(p.loc("uLightPos"), kMaxPixelLights, glm::value_ptr(lights.pixelPos[0]));
         glUniform4fv(p.loc("uLightColor"), kMaxPixelLights, glm::value_ptr(lights.pixelColor[0]));
         glUniform4fv(p.loc("uLightSpot"), kMaxPixelLights, glm::value_ptr(lights.pixelSpot[0]));
         glUniform4fv(p.loc("uVLightPos"), kMaxVertexLights, glm::value_ptr(lights.vertexPos[0]));
         glUniform4fv(p.loc("uVLightColor"), kMaxVertexLights, glm::value_ptr(lights.vertexColor[0]));
-        p.set("uShadowLight", lights.shadowLight);
         p.set("uLightSpace", lightSpace);
         p.set("uShadowTexel", shadowSize > 0 ? 1.0f / shadowSize : 0.0f);
         glUniformMatrix4fv(p.loc("uProjMatrix"), kMaxProjectors, GL_FALSE, glm::value_ptr(f.projMats[0]));
@@ -899,6 +913,7 @@ struct Renderer::State {
             Vector2 ds = m.getTextureScale("_DecalsLayer"), dof = m.getTextureOffset("_DecalsLayer");
             p->set("uDecalsST", glm::vec4(ds.x, ds.y, dof.x, dof.y));
             p->set("uGlossiness", m.getFloat("_Glossiness"));
+            p->set("uEnvironmentLod", (1.0f - clamp01(m.getFloat("_Glossiness"))) * static_cast<float>(cameraFrame.envMips));
             p->set("uMetallic", m.getFloat("_Metallic"));
             Color e = m.getColor("_EmissionColor");
             p->set("uEmission", glm::vec3(e.r, e.g, e.b));
@@ -1094,7 +1109,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
         !buildProgram(s.unlit, def.gles, kUnlitVertex, kUnlitFragment, "unlit"))
         return nullptr;
     // The richest variant proves the shader builds on this GL; the others follow on first use.
-    const uint32_t richest = 4u | 4u << 3 | 1u << 6 | 1u << 7 | 4u << 8 | 1u << 11;
+    const uint32_t richest = 4u | 4u << 3 | 1u << 6 | 1u << 7 | 4u << 8 | 1u << 11 | 2u << 12;
     if (!s.litVariant(richest) || !s.litVariant(0)) return nullptr;
     glUseProgram(0);
 

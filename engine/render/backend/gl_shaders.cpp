@@ -10,9 +10,11 @@ const char* glslHeader(bool gles) {
 // ---- Standard lit material ----
 // Compiled per variant with these defined in front (see litVariant in gl_renderer.cpp): constant
 // loop bounds and no dead branches let a software rasteriser's compiler unroll and drop work.
-//   PIXEL_LIGHTS 0..4, VERTEX_LIGHTS 0..4, SHADOWS 0/1, SOFT_SHADOWS 0/1, PROJECTORS 0..4, DECALS 0/1
+//   DIRECTIONAL_LIGHTS + POINT_LIGHTS <= 4 per pixel, VERTEX_LIGHTS 0..4, SHADOWS 0/1 (light 0 casts),
+//   SOFT_SHADOWS 0/1, PROJECTORS 0..4, DECALS 0/1
 // Lights: uLightPos.w = 0 directional (xyz = direction the light travels), 1 point, 2 spot.
-// uLightColor.rgb = colour * intensity, .a = range. uLightSpot: xyz spot direction, w = cos(half angle).
+// uLightColor.rgb = colour * intensity, .a = range. uLightSpot: xyz spot direction, w = cos(half angle),
+// -2 for a point light.
 
 const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -80,7 +82,7 @@ uniform float uMetallic;
 uniform vec3 uEmission;
 uniform vec3 uAmbient;
 uniform samplerCube uEnvironment;
-uniform float uEnvironmentMips;
+uniform float uEnvironmentLod; // (1 - gloss) x mip count, per draw: one mip level for the whole draw
 uniform float uReflectionIntensity;
 uniform vec3 uCameraPos;
 
@@ -89,7 +91,6 @@ uniform vec4 uLightColor[4];
 uniform vec4 uLightSpot[4];
 
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowLight;     // index of the pixel light that casts, -1 none
 uniform float uShadowTexel;
 
 uniform mat4 uProjMatrix[4];
@@ -132,6 +133,13 @@ vec3 projector(mat4 m, vec4 color, sampler2D cookie, sampler2D falloff, vec3 n) 
     return color.rgb * k.rgb * k.a * f;
 }
 
+vec3 shade(vec3 l, vec3 radiance, vec3 n, vec3 v, vec3 diffuseColor, vec3 f0, float shininess) {
+    float ndl = max(dot(n, l), 0.0);
+    vec3 h = normalize(l + v);
+    float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
+    return radiance * ndl * (diffuseColor + f0 * spec);
+}
+
 void main() {
     vec4 base = uColor * texture(uMainTex, vUv * uMainTexST.xy + uMainTexST.zw) * vColor;
 #if DECALS
@@ -148,35 +156,32 @@ void main() {
     float shininess = exp2(1.0 + gloss * 10.0);
 
     vec3 lit = diffuseColor * (uAmbient + vVertexLight);
-    for (int i = 0; i < PIXEL_LIGHTS; ++i) {
-        vec3 l;
-        float atten = 1.0;
-        if (uLightPos[i].w == 0.0) {
-            l = -uLightPos[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorldPos;
-            float dist = length(d);
-            l = d / max(dist, 1e-4);
-            float r = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
-            atten = r * r;
-            if (uLightPos[i].w == 2.0) {
-                float c = dot(-l, uLightSpot[i].xyz);
-                atten *= smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), c);
-            }
-        }
+    // Directional lights come first, the shadow caster (if any) at index 0; then point and spot
+    // lights (a point light's cone cosine is -2, so its spot term is 1). No branches on light
+    // kind: a software rasteriser runs both sides of every branch.
 #if SHADOWS
-        if (i == uShadowLight) atten *= shadowFactor();
+    float shadow = shadowFactor();
 #endif
-        float ndl = max(dot(n, l), 0.0);
-        vec3 h = normalize(l + v);
-        float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
-        lit += uLightColor[i].rgb * atten * ndl * (diffuseColor + f0 * spec);
+    for (int i = 0; i < DIRECTIONAL_LIGHTS; ++i) {
+        vec3 radiance = uLightColor[i].rgb;
+#if SHADOWS
+        if (i == 0) radiance *= shadow;
+#endif
+        lit += shade(-uLightPos[i].xyz, radiance, n, v, diffuseColor, f0, shininess);
+    }
+    for (int i = DIRECTIONAL_LIGHTS; i < DIRECTIONAL_LIGHTS + POINT_LIGHTS; ++i) {
+        vec3 d = uLightPos[i].xyz - vWorldPos;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float r = clamp(1.0 - dist / max(uLightColor[i].a, 1e-4), 0.0, 1.0);
+        float c = dot(-l, uLightSpot[i].xyz);
+        float atten = r * r * smoothstep(uLightSpot[i].w, mix(uLightSpot[i].w, 1.0, 0.2), c);
+        lit += shade(l, uLightColor[i].rgb * atten, n, v, diffuseColor, f0, shininess);
     }
 
     // Reflection of the environment: sharper with gloss, stronger at grazing angles (Schlick).
     vec3 r = reflect(-v, n);
-    float lod = (1.0 - gloss) * uEnvironmentMips;
-    vec3 env = textureLod(uEnvironment, r, lod).rgb;
+    vec3 env = textureLod(uEnvironment, r, uEnvironmentLod).rgb;
     float ndv = max(dot(n, v), 0.0);
     vec3 fresnel = f0 + (max(vec3(gloss), f0) - f0) * pow(1.0 - ndv, 5.0);
     lit += env * fresnel * uReflectionIntensity * mix(0.3, 1.0, gloss);
