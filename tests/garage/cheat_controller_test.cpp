@@ -103,7 +103,9 @@ TEST_F(CheatTest, CodesAnswerInTheField) {
         EXPECT_EQ(field->text(), c.answer);
         EXPECT_EQ(cheat->Enabled, c.staysOpen);
         EXPECT_EQ(consoleShown(), c.staysOpen);
-        if (c.staysOpen) EXPECT_FALSE(stored(keys::kMoney)) << "an answer writes nothing";
+        if (c.staysOpen) {
+            EXPECT_FALSE(stored(keys::kMoney)) << "an answer writes nothing";
+        }
         TearDown();
     }
 }
