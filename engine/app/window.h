@@ -26,6 +26,7 @@ struct WindowDef {
     int quality = 2; // 0..4, QualitySettings
     std::string title = "Revline";
     bool vsync = true; // false for benchmarks: frames as fast as they render
+    bool preferGles = false; // ask for GLES 3 first (what phones get); desktop GL 3.3 core otherwise
 };
 
 class Window {

@@ -158,7 +158,8 @@ std::unique_ptr<Window> Window::open(const WindowDef& def) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int width = std::clamp(def.width, 1, 16384), height = std::clamp(def.height, 1, 16384);
-    for (bool gles : {false, true}) {
+    const bool order[2] = {def.preferGles, !def.preferGles};
+    for (bool gles : order) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
@@ -227,6 +228,7 @@ std::unique_ptr<Window> Window::open(const WindowDef& def) {
     sdl::openControllers();
 
     log(std::string("APP: window ") + std::to_string(width) + "x" + std::to_string(height) + ", " +
+        (impl->gles ? "GLES shaders, " : "") +
         reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
         reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     auto window = std::unique_ptr<Window>(new Window(std::move(impl)));

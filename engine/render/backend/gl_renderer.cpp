@@ -266,6 +266,8 @@ struct Renderer::State {
         glDeleteTextures(4, tex);
         glDeleteFramebuffers(1, &shadowFbo);
         glDeleteFramebuffers(1, &msaaFbo);
+        glDeleteFramebuffers(1, &resolveFbo);
+        glDeleteRenderbuffers(1, &resolveColor);
         glDeleteRenderbuffers(1, &msaaColor);
         glDeleteRenderbuffers(1, &msaaDepth);
         glDeleteVertexArrays(1, &emptyVao);
@@ -625,6 +627,22 @@ struct Renderer::State {
             log("RENDER: multisampled framebuffer incomplete; drawing without multisampling");
             msaaSamples = 0;
         }
+    }
+
+    GLuint resolveFbo = 0, resolveColor = 0;
+    int resolveW = 0, resolveH = 0;
+    void ensureResolve(int w, int h) {
+        if (resolveFbo && resolveW == w && resolveH == h) return;
+        if (!resolveFbo) {
+            glGenFramebuffers(1, &resolveFbo);
+            glGenRenderbuffers(1, &resolveColor);
+        }
+        resolveW = w;
+        resolveH = h;
+        glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
     }
 
     std::shared_ptr<Cubemap> sky() {
@@ -1222,6 +1240,14 @@ void Renderer::renderFrame(int width, int height) {
         if (!c->targetTexture) s.drawCamera(*c, screenFbo, width, height);
     if (screenFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo);
+        if (s.gles) {
+            // GLES resolves a multisampled buffer only into one of the same format, which the
+            // window's buffer need not be: resolve into our own, then copy that to the window.
+            s.ensureResolve(width, height);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.resolveFbo);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.resolveFbo);
+        }
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }

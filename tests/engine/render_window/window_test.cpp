@@ -368,3 +368,27 @@ TEST_F(WindowTest, SunShadowFallsOnTheFloorFromQualityTwo) {
         else EXPECT_LT(under, open - 60) << "under " << under << " open " << open;
     }
 }
+
+// The shaders are written once for both dialects: a GLES 3 context draws the same scene.
+TEST_F(WindowTest, GlesContextDrawsTheSameScene) {
+    window.reset();
+    window = app::Window::open({.width = 1280, .height = 720, .quality = 3, .vsync = false, .preferGles = true});
+    ASSERT_TRUE(window);
+    Camera& cam = makeCamera({0.1f, 0.2f, 0.3f, 1});
+    makeCube(solid({0.1f, 0.8f, 0.2f, 1}));
+    makeSun(normalized(Vector3{1, -0.3f, 1}));
+    auto& canvas = makeCanvas();
+    auto& box = SceneObject::create("Box", &canvas);
+    box.addComponent<UIRect>().place({1, 0}, {200, 100}, {-120, 70});
+    box.addComponent<Image>().color = {1, 1, 0, 1};
+    frame();
+    RgbaImage shot = this->shot("gles_scene.png");
+    Vector3 s = cam.worldToScreenPoint(Quaternion::fromEuler(0, 45, 0) * Vector3{0, 0, -0.74f});
+    Rgb lit = pixel(shot, static_cast<int>(s.x), 719 - static_cast<int>(s.y));
+    EXPECT_GT(lit.g, 120);
+    EXPECT_GT(lit.g, lit.r + 60);
+    Rgb yellow = pixel(shot, 1160, 70);
+    EXPECT_GT(yellow.r, 240);
+    EXPECT_LT(yellow.b, 15);
+    EXPECT_NEAR(pixel(shot, 5, 715).b, 77, 2);
+}
