@@ -1,4 +1,7 @@
-// Frame time of a garage-like scene in the real window at 1280x720: a showroom floor and walls,
+// Frame time in the real window at 1280x720, two scenes:
+//   TuningScene  the game's own garage, as `revline` opens it (content's cars, roster widgets)
+//   GarageFrame  a heavier garage-like stand-in that does not change with the content:
+// a showroom floor and walls,
 // a car of some 13k triangles (body, cabin glass, four wheels, lamps) on a turntable, a licence
 // plate in 3D text, a neon projector under the car, the sun with shadows, two lamps, the reflection
 // cube map and the roster's widgets (buttons, labels, a slider). Each iteration is one whole frame as
@@ -14,7 +17,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "content/register_content.h"
 #include "engine/app/window.h"
+#include "engine/save/save_store.h"
 #include "engine/core/detail/frame.h"
 #include "engine/core/scene.h"
 #include "engine/input/detail/input_state.h"
@@ -158,28 +163,16 @@ void buildGarage() {
     slider.addComponent<Slider>().setValue(0.6f);
 }
 
-void GarageFrame(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (!(display && *display) && !(driver && std::string(driver) == "offscreen")) {
-        state.SkipWithError("no display: run under xvfb-run or with SDL_VIDEODRIVER=offscreen");
-        return;
-    }
-    detail::resetEngine();
-    detail::resetInput();
-    auto window = app::Window::open({.width = 1280, .height = 720, .quality = static_cast<int>(state.range(0)), .vsync = false});
-    if (!window) {
-        state.SkipWithError("the window did not open");
-        return;
-    }
-    buildGarage();
+// One whole frame as the application runs it: events, the engine frame, drawing and the swap;
+// median and worst of the timed frames as counters.
+void measureFrames(benchmark::State& state, app::Window& window) {
     detail::frameHooks().sampleInput = [](float dt) { detail::beginInputFrame(dt); };
-    detail::frameHooks().draw = [&] { window->draw(); };
+    detail::frameHooks().draw = [&] { window.draw(); };
     auto frame = [&] {
-        window->pumpEvents();
+        window.pumpEvents();
         detail::runFrame(1.0f / 60.0f);
     };
-    for (int i = 0; i < 30; ++i) frame(); // uploads, shader warm-up
+    for (int i = 0; i < 30; ++i) frame(); // uploads, shader variants, warm-up
 
     std::vector<double> ms;
     ms.reserve(600);
@@ -191,7 +184,7 @@ void GarageFrame(benchmark::State& state) {
         ms.push_back(m);
         state.SetIterationTime(m / 1000.0);
     }
-    gl::FrameStats stats = window->renderer().lastFrame();
+    gl::FrameStats stats = window.renderer().lastFrame();
     if (!ms.empty()) {
         std::vector<double> sorted = ms;
         std::sort(sorted.begin(), sorted.end());
@@ -200,14 +193,54 @@ void GarageFrame(benchmark::State& state) {
         state.counters["draw_calls"] = stats.drawCalls;
         state.counters["triangles"] = stats.triangles;
     }
-    window->screenshot("render_bench_garage_q" + std::to_string(state.range(0)) + ".png");
     detail::frameHooks().sampleInput = nullptr;
     detail::frameHooks().draw = nullptr;
+}
+
+bool haveDisplay(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((display && *display) || (driver && std::string(driver) == "offscreen")) return true;
+    state.SkipWithError("no display: run under xvfb-run or with SDL_VIDEODRIVER=offscreen");
+    return false;
+}
+
+void TuningScene(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    detail::resetEngine();
+    detail::resetInput();
+    installSaveStore(SaveStore::openInMemory());
+    auto window = app::Window::open({.width = 1280, .height = 720, .quality = static_cast<int>(state.range(0)), .vsync = false});
+    if (!window) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    content::registerContent();
+    Scenes::loadNow("TuningScene");
+    measureFrames(state, *window);
+    window->screenshot("render_bench_tuning_q" + std::to_string(state.range(0)) + ".png");
+    detail::resetEngine();
+    installSaveStore(nullptr);
+}
+
+void GarageFrame(benchmark::State& state) {
+    if (!haveDisplay(state)) return;
+    detail::resetEngine();
+    detail::resetInput();
+    auto window = app::Window::open({.width = 1280, .height = 720, .quality = static_cast<int>(state.range(0)), .vsync = false});
+    if (!window) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    buildGarage();
+    measureFrames(state, *window);
+    window->screenshot("render_bench_garage_q" + std::to_string(state.range(0)) + ".png");
     detail::resetEngine();
 }
 
 } // namespace
 
+BENCHMARK(TuningScene)->Arg(2)->Arg(0)->Arg(4)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(GarageFrame)->Arg(2)->Arg(0)->Arg(4)->Iterations(600)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
