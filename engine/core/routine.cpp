@@ -39,14 +39,16 @@ void WaitAwaiter::await_suspend(Routine::Handle h) {
 }
 } // namespace detail
 
-detail::WaitAwaiter nextFrame() { return {RoutineWait{WaitKind::NextFrame}}; }
-detail::WaitAwaiter seconds(float s) { return {RoutineWait{WaitKind::Seconds, Time::time() + static_cast<double>(s)}}; }
-detail::WaitAwaiter realSeconds(float s) {
-    return {RoutineWait{WaitKind::RealSeconds, Time::realtime() + static_cast<double>(s)}};
+detail::WaitAwaiter nextFrame() { return {RoutineWait{.kind = WaitKind::NextFrame}}; }
+detail::WaitAwaiter seconds(float s) {
+    return {RoutineWait{.kind = WaitKind::Seconds, .until = Time::time() + static_cast<double>(s)}};
 }
-detail::WaitAwaiter endOfFrame() { return {RoutineWait{WaitKind::EndOfFrame}}; }
+detail::WaitAwaiter realSeconds(float s) {
+    return {RoutineWait{.kind = WaitKind::RealSeconds, .until = Time::realtime() + static_cast<double>(s)}};
+}
+detail::WaitAwaiter endOfFrame() { return {RoutineWait{.kind = WaitKind::EndOfFrame}}; }
 detail::WaitAwaiter until(std::function<bool()> predicate) {
-    return {RoutineWait{WaitKind::Until, 0, std::move(predicate)}};
+    return {RoutineWait{.kind = WaitKind::Until, .predicate = std::move(predicate)}};
 }
 
 } // namespace engine
