@@ -25,7 +25,7 @@ enum class WaitKind { None, NextFrame, Seconds, RealSeconds, Until, EndOfFrame }
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
     double until = 0; // Seconds / RealSeconds: the clock value to reach
-    std::function<bool()> predicate;
+    std::function<bool()> predicate = nullptr;
     uint64_t frameSuspended = 0;
 };
 
