@@ -1,6 +1,7 @@
 #include "garage/car_selector.h"
 
 #include <cmath>
+#include <utility>
 
 #include "garage/save_keys.h"
 #include "garage_fixture.h"
@@ -228,6 +229,29 @@ TEST_F(GarageTest, StagedHandOverServesOneShopPerWait) {
         EXPECT_GE(shop->received[0].time, expected - 1e-4f);
         EXPECT_LT(shop->received[0].time, expected + frame + 1e-4f);
     }
+}
+
+TEST_F(GarageTest, StagedHandOverKeepsItsScheduleAcrossEmptySlots) {
+    // An empty slot skips its shop, not its wait: the paint shop still changes car at 1.0 s and the
+    // performance shop at 2.0 s when the stance tuning and the body-kit shop are missing.
+    buildGarage(garagetest::kThreeCars, true);
+    selector->DetailsScript = nullptr;
+    selector->BodyScript = nullptr;
+    selector->LatencyTime = 0.5f;
+    frames(1);
+    const float pageTime = engine::Time::time();
+    selector->Next();
+    frames(60 * 3);
+    const float frame = 1.0f / 60.0f;
+    const std::pair<ShopDouble*, float> served[] = {{color, 1.0f}, {performance, 2.0f}, {decals, 2.5f}};
+    for (const auto& [shop, after] : served) {
+        SCOPED_TRACE(shop->label);
+        ASSERT_EQ(shop->received.size(), 1u);
+        EXPECT_GE(shop->received[0].time, pageTime + after - 1e-4f);
+        EXPECT_LT(shop->received[0].time, pageTime + after + frame + 1e-4f);
+    }
+    EXPECT_TRUE(details->received.empty());
+    EXPECT_TRUE(body->received.empty());
 }
 
 TEST_F(GarageTest, StagedHandOverPassesTheIndexBrowsedAtEachStep) {
