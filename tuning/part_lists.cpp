@@ -1,10 +1,32 @@
 #include "tuning/part_lists.h"
 
 #include <string>
+#include <utility>
 
 namespace tuning {
 
+void hideAll(const PartList& parts) {
+    for (const engine::ObjectRef& part : parts)
+        if (engine::SceneObject* o = part.get()) o->setActive(false);
+}
+
 namespace {
+bool holds(const PartList& parts, int index) {
+    return index >= 0 && index < static_cast<int>(parts.size());
+}
+
+void logMissingPart(const PartList& parts, int index, std::string_view category, const engine::SceneObject& owner) {
+    engine::logWarning("TUNING: " + owner.path() + " has no " + std::string(category) + " " + std::to_string(index) +
+                       " (the list holds " + std::to_string(parts.size()) + "); showing part 0");
+}
+
+// Shows parts[index], or part 0 when the list has no such entry; returns the index shown.
+int showOrStock(const PartList& parts, int index) {
+    if (!holds(parts, index)) index = 0;
+    if (engine::SceneObject* o = parts[static_cast<size_t>(index)].get()) o->setActive(true);
+    return index;
+}
+
 void showOnly(const PartList& parts, int index, std::string_view category, const engine::SceneObject& owner) {
     if (parts.empty()) return; // a template without this category keeps the rest of its kit
     hideAll(parts);
@@ -12,21 +34,10 @@ void showOnly(const PartList& parts, int index, std::string_view category, const
 }
 } // namespace
 
-void hideAll(const PartList& parts) {
-    for (const engine::ObjectRef& part : parts)
-        if (engine::SceneObject* o = part.get()) o->setActive(false);
-}
-
 int showPart(const PartList& parts, int index, std::string_view category, const engine::SceneObject& owner) {
     if (parts.empty()) return -1;
-    if (index < 0 || index >= static_cast<int>(parts.size())) {
-        engine::logWarning("TUNING: " + owner.path() + " has no " + std::string(category) + " " +
-                           std::to_string(index) + " (the list holds " + std::to_string(parts.size()) +
-                           "); showing part 0");
-        index = 0;
-    }
-    if (engine::SceneObject* o = parts[static_cast<size_t>(index)].get()) o->setActive(true);
-    return index;
+    if (!holds(parts, index)) logMissingPart(parts, index, category, owner);
+    return showOrStock(parts, index);
 }
 
 // ---- BodyKitParts ----
@@ -46,10 +57,18 @@ void BodyKitParts::showWheels(int wheel, const engine::SceneObject& owner) const
     hideAll(WheelFL);
     hideAll(WheelRR);
     hideAll(WheelRL);
-    showPart(WheelFR, wheel, "WheelFR", owner);
-    showPart(WheelFL, wheel, "WheelFL", owner);
-    showPart(WheelRR, wheel, "WheelRR", owner);
-    showPart(WheelRL, wheel, "WheelRL", owner);
+    // One stored wheel index serves all four wheels: a missing design is one fault, logged once.
+    const std::pair<const PartList*, std::string_view> wheels[4] = {
+        {&WheelFR, "WheelFR"}, {&WheelFL, "WheelFL"}, {&WheelRR, "WheelRR"}, {&WheelRL, "WheelRL"}};
+    bool logged = false;
+    for (const auto& [list, name] : wheels) {
+        if (list->empty()) continue;
+        if (!logged && !holds(*list, wheel)) {
+            logMissingPart(*list, wheel, name, owner);
+            logged = true;
+        }
+        showOrStock(*list, wheel);
+    }
 }
 
 void BodyKitParts::partListFields(engine::FieldVisitor& v) {

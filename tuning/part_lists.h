@@ -38,7 +38,8 @@ struct BodyKitParts {
     // left alone. Out-of-range indices as in showPart().
     void showCategories(int frontBumper, int rearBumper, int sideSkirt, int hood, int roof, int spoiler,
                         const engine::SceneObject& owner) const;
-    // Shows wheel design `wheel` on each of the four wheels and hides the other designs.
+    // Shows wheel design `wheel` on each of the four wheels and hides the other designs. A design
+    // missing from the lists shows design 0 with one log line for the car, not one per wheel.
     void showWheels(int wheel, const engine::SceneObject& owner) const;
 
     // The ten lists, FrontBumpers .. WheelRL, as the components list them.

@@ -98,14 +98,15 @@ TEST_F(BodyKitTest, NoFrontLeftWheelsLeavesEveryWheelAsBuilt) {
 TEST_F(BodyKitTest, AnIndexBeyondTheListShowsPartZeroWithOneLogLine) {
     engine::saveStore().writeInt(keys::partSelected(0, static_cast<BodyKit>(0)), 5);
     engine::saveStore().writeInt(keys::partSelected(0, static_cast<BodyKit>(3)), -2);
+    engine::saveStore().writeInt(keys::partSelected(0, BodyKit::Wheels), 9);
     makeCar<tuning::TuningLoader>({3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
     frames(2);
-    EXPECT_EQ(shown(0), 0);
-    EXPECT_EQ(shown(3), 0);
-    EXPECT_EQ(shown(1), 0);
-    ASSERT_EQ(logLines.size(), 2u);
+    for (int l : {0, 1, 3, 6, 7, 8, 9}) EXPECT_EQ(shown(l), 0) << kLists[l];
+    // One line per faulty stored index: the wheel index serves all four wheels, so it is one fault.
+    ASSERT_EQ(logLines.size(), 3u);
     EXPECT_NE(logLines[0].find("TUNING: "), std::string::npos);
     EXPECT_NE(logLines[0].find("FrontBumper 5"), std::string::npos) << logLines[0];
+    EXPECT_NE(logLines[2].find(" 9 "), std::string::npos) << logLines[2];
 }
 
 TEST_F(BodyKitTest, WithLoadPlateOffThePlateKeepsItsBuiltText) {
