@@ -3,7 +3,8 @@
 // Each template is what the spawner of a driving scene instantiates for "CarSelected":
 //
 //   Car<n>  tag "Player": RigidBody, BoxCollider, AudioSource (engine loop), SmartCarController,
-//           TuningLoader and PerformancesLoader with car number n and the car's name
+//           TuningLoader and PerformancesLoader with car number n (both key by the car index; the
+//           car's name is kept in DrivingCarDef for the name-keyed loaders still to come)
 //     Body, Cabin                    painted boxes
 //     FrontBumpers/0..  RearBumpers/0..  SideSkirts/0..  Hoods/0..  Roofs/0..  Spoilers/0..
 //                                    one object per body-kit part, in the garage's list order
