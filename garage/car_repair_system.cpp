@@ -74,6 +74,8 @@ void CarRepairSystem::Repair() {
     if (!c) return;
     const int* price = priceOf(*c);
     if (!price) return; // a repair with no price is neither free nor refused: it does not happen
+    // The panel stays open after a repair: a second press on an intact car must not charge again.
+    if (c->CarLife >= keys::kLifeIntact) return;
     if (Money < *price) {
         playSound(NotMoneySound);
         return;

@@ -129,6 +129,17 @@ TEST_F(RepairTest, RepairWithExactlyThePriceLeavesZeroAndStoresIntact) {
     EXPECT_EQ(repair->PlayerMoney->text, "2500") << "the label keeps the balance read before paying";
 }
 
+TEST_F(RepairTest, SecondPressOnTheStillOpenPanelChargesNothing) {
+    store().writeFloat(keys::life("Alpha"), 30);
+    store().writeInt(keys::kMoney, 10000);
+    buildShop();
+    frames(1);
+    repair->Repair();
+    ASSERT_EQ(store().readInt(keys::kMoney, -1), 7500);
+    repair->Repair(); // the panel is still open: the player presses again
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 7500) << "an intact car is not repaired, nor paid for, twice";
+}
+
 TEST_F(RepairTest, RepairWithTooLittleMoneyPlaysTheRefusalAndWritesNothing) {
     store().writeFloat(keys::life("Alpha"), 30);
     store().writeInt(keys::kMoney, 2499);
