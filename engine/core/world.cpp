@@ -5,6 +5,7 @@
 //   | hooks.sampleInput
 //   | startPending()                 onStart in creation order, until nothing new is waiting
 //   | physics steps                  onPhysicsStep of all, hooks.stepPhysics(h), 0..n times
+//   | hooks.afterPhysics(alpha)      how far past the last step game time is, 0..1 of a step
 //   | onFrame, routines, timed calls
 //   | onLateFrame
 //   | hooks.draw
@@ -376,6 +377,10 @@ void runFrame(float deltaSeconds) {
         forEachRunning([](Component& c) { c.onPhysicsStep(); });
         if (frameHooks().stepPhysics) frameHooks().stepPhysics(clock.fixedDeltaTime);
         clock.inPhysicsStep = false;
+    }
+    if (frameHooks().afterPhysics) {
+        const double ahead = (clock.time - clock.physicsTime) / clock.fixedDeltaTime;
+        frameHooks().afterPhysics(static_cast<float>(std::clamp(ahead, 0.0, 1.0)));
     }
 
     forEachRunning([](Component& c) { c.onFrame(); });
