@@ -493,6 +493,107 @@ inline bool sameCell(const int* cells) { return cells[0] == cells[1] && cells[0]
 #endif
 } // namespace
 
+#if defined(__SSE2__)
+namespace {
+inline NoiseSample toSample(__m128 v) {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return {lanes[0], {lanes[1], lanes[2], lanes[3]}};
+}
+
+// Perlin3D for one point, the work spread across lanes instead of across points. Lanes hold either four
+// corners of one channel or the four channels (value, gradient x, y, z) of one blend; every lane still runs
+// the scalar combination step's operations in its order, so the result is the scalar formula's, bit for bit.
+// Returns (value, dx, dy, dz), NoiseSample's layout.
+__attribute__((always_inline)) inline __m128 perlin3DPoint(Vector3 point, float frequency) {
+    // Lattice axes u, v, w follow world x, z, y; floor as floorToInt and axis() compute it.
+    const __m128 p = _mm_mul_ps(_mm_setr_ps(point.x, point.z, point.y, 0.0f), _mm_set1_ps(frequency));
+    const __m128i truncated = _mm_cvttps_epi32(p);
+    const __m128 below = _mm_cmplt_ps(p, _mm_cvtepi32_ps(truncated)); // all ones where truncation went up
+    const __m128i cell = _mm_add_epi32(truncated, _mm_castps_si128(below));
+    const __m128 t = _mm_sub_ps(p, _mm_cvtepi32_ps(cell)); // (tu, tv, tw, 0)
+    alignas(16) int cells[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_and_si128(cell, _mm_set1_epi32(NoiseGenerator::hashMask)));
+
+    int corners[8];
+    perlin3DCorners(cells[0], cells[1], cells[2], corners);
+    __m128 r0 = _mm_load_ps(kGradients3D4[corners[0]]), r1 = _mm_load_ps(kGradients3D4[corners[1]]);
+    __m128 r2 = _mm_load_ps(kGradients3D4[corners[2]]), r3 = _mm_load_ps(kGradients3D4[corners[3]]);
+    __m128 r4 = _mm_load_ps(kGradients3D4[corners[4]]), r5 = _mm_load_ps(kGradients3D4[corners[5]]);
+    __m128 r6 = _mm_load_ps(kGradients3D4[corners[6]]), r7 = _mm_load_ps(kGradients3D4[corners[7]]);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3); // gradient x, y, z of corners 0..3
+    _MM_TRANSPOSE4_PS(r4, r5, r6, r7); // and of corners 4..7
+    const F4 gxLo{r0}, gyLo{r1}, gzLo{r2}, gxHi{r4}, gyHi{r5}, gzHi{r6};
+
+    // Corner offsets: u alternates with each corner, v every two, w every four.
+    const __m128 t1 = _mm_sub_ps(t, _mm_set1_ps(1.0f));
+    const __m128 uv = _mm_unpacklo_ps(t, t1); // (tu, tu1, tv, tv1)
+    const F4 offU{_mm_movelh_ps(uv, uv)};
+    const F4 offV{_mm_shuffle_ps(uv, uv, _MM_SHUFFLE(3, 3, 2, 2))};
+    const F4 offW0{_mm_shuffle_ps(t, t, _MM_SHUFFLE(2, 2, 2, 2))};
+    const F4 offW1{_mm_shuffle_ps(t1, t1, _MM_SHUFFLE(2, 2, 2, 2))};
+    const F4 qLo = gxLo * offU + gyLo * offW0 + gzLo * offV;
+    const F4 qHi = gxHi * offU + gyHi * offW1 + gzHi * offV;
+
+    const F4 tt{t};
+    const F4 smoothed = smoothT(tt), slopes = smoothDerivativeT(tt); // (su, sv, sw), (du, dv, dw)
+    const F4 su{_mm_shuffle_ps(smoothed.v, smoothed.v, _MM_SHUFFLE(0, 0, 0, 0))};
+    const F4 sv{_mm_shuffle_ps(smoothed.v, smoothed.v, _MM_SHUFFLE(1, 1, 1, 1))};
+    const F4 sw{_mm_shuffle_ps(smoothed.v, smoothed.v, _MM_SHUFFLE(2, 2, 2, 2))};
+
+    // Blend along u, channel by channel: corners (0,1) (2,3) (4,5) (6,7) give x00, x10, x01, x11.
+    auto alongU = [&](F4 lo, F4 hi, F4* difference) {
+        const F4 even{_mm_shuffle_ps(lo.v, hi.v, _MM_SHUFFLE(2, 0, 2, 0))};
+        const F4 odd{_mm_shuffle_ps(lo.v, hi.v, _MM_SHUFFLE(3, 1, 3, 1))};
+        const F4 d = odd - even;
+        if (difference) *difference = d;
+        return even + d * su;
+    };
+    F4 qStep; // q1 - q0, q3 - q2, q5 - q4, q7 - q6
+    __m128 b0 = alongU(qLo, qHi, &qStep).v;
+    __m128 b1 = alongU(gxLo, gxHi, nullptr).v;
+    __m128 b2 = alongU(gyLo, gyHi, nullptr).v;
+    __m128 b3 = alongU(gzLo, gzHi, nullptr).v;
+    _MM_TRANSPOSE4_PS(b0, b1, b2, b3); // now per blend point x00, x10, x01, x11: (q, gx, gy, gz)
+    const F4 x00{b0}, x10{b1}, x01{b2}, x11{b3};
+    const F4 stepV0 = x10 - x00, stepV1 = x11 - x01;
+    const F4 y0 = x00 + stepV0 * sv, y1 = x01 + stepV1 * sv;
+    const F4 stepW = y1 - y0;
+    const F4 blended = y0 + stepW * sw; // (value, trilinear gx, gy, gz)
+
+    // The value's slopes along su (from the u steps) and sv; along sw it is stepW's first lane.
+    const F4 stepUEven{_mm_shuffle_ps(qStep.v, qStep.v, _MM_SHUFFLE(2, 0, 2, 0))};
+    const F4 stepUOdd{_mm_shuffle_ps(qStep.v, qStep.v, _MM_SHUFFLE(3, 1, 3, 1))};
+    const F4 m = stepUEven + (stepUOdd - stepUEven) * sv; // (m0, m1, ...)
+    const F4 from{_mm_unpacklo_ps(m.v, stepV0.v)};        // (m0, x10 - x00, ...)
+    const F4 to{_mm_unpacklo_ps(_mm_shuffle_ps(m.v, m.v, _MM_SHUFFLE(1, 1, 1, 1)), stepV1.v)};
+    const F4 uvSlope = from + (to - from) * sw; // (slopeU, slopeV, ...)
+    const __m128 uwv = _mm_unpacklo_ps(uvSlope.v, stepW.v); // (slopeU, slopeW, slopeV, ...)
+    const F4 slope{_mm_shuffle_ps(uwv, uwv, _MM_SHUFFLE(2, 1, 0, 0))};
+    const F4 smoothing{_mm_shuffle_ps(slopes.v, slopes.v, _MM_SHUFFLE(1, 2, 0, 0))}; // (-, du, dw, dv)
+    const F4 derivative = (blended + slope * smoothing) * frequency;
+    return _mm_move_ss(derivative.v, blended.v);
+}
+
+inline __m128 sumPerlin3DPoint(Vector3 point, float frequency, int octaves, float lacunarity, float persistence) {
+    // Sum's steps on all four channels at once.
+    __m128 sum = perlin3DPoint(point, frequency);
+    // One octave: the weights sum to 1 and 1 / 1 is exactly 1, so the division can go.
+    if (octaves <= 1) return _mm_mul_ps(sum, _mm_set1_ps(1.0f));
+    float amplitude = 1.0f;
+    float range = 1.0f;
+    for (int o = 1; o < octaves; o++) {
+        frequency *= lacunarity;
+        amplitude *= persistence;
+        range += amplitude;
+        sum = _mm_add_ps(sum, _mm_mul_ps(perlin3DPoint(point, frequency), _mm_set1_ps(amplitude)));
+    }
+    return _mm_mul_ps(sum, _mm_set1_ps(range != 0.0f ? 1.0f / range : 1.0f));
+}
+} // namespace
+
+NoiseSample NoiseGenerator::Perlin3D(Vector3 point, float frequency) { return toSample(perlin3DPoint(point, frequency)); }
+#else
 NoiseSample NoiseGenerator::Perlin3D(Vector3 point, float frequency) {
     const Axis u = axis(point.x * frequency);
     const Axis v = axis(point.z * frequency);
@@ -509,6 +610,7 @@ NoiseSample NoiseGenerator::Perlin3D(Vector3 point, float frequency) {
     const auto r = perlin3DCombine<float>(u.t, v.t, w.t, gx, gy, gz, frequency);
     return {r.value, {r.dx, r.dy, r.dz}};
 }
+#endif
 
 void NoiseGenerator::Perlin3D4(const Vector3 (&points)[4], float frequency, NoiseSample (&out)[4]) {
 #if defined(__SSE2__)
@@ -596,6 +698,14 @@ NoiseSample NoiseGenerator::Simplex3D(Vector3 point, float frequency) {
 
 NoiseSample NoiseGenerator::Sum(NoiseMethod method, Vector3 point, float frequency, int octaves, float lacunarity,
                                 float persistence) {
+#if defined(__SSE2__)
+    // The ground's own kind: inlined, without a call through the pointer per octave.
+    if (method == &NoiseGenerator::Perlin3D) {
+        NoiseSample sum = toSample(sumPerlin3DPoint(point, frequency, octaves, lacunarity, persistence));
+        sum.value = engine::clamp(sum.value, -1.0f, 1.0f);
+        return sum;
+    }
+#endif
     NoiseSample sum = method(point, frequency);
     float amplitude = 1.0f;
     float range = 1.0f;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -272,4 +274,133 @@ TEST(Noise, FourPointFormsEqualTheOnePointForms) {
             ASSERT_EQ(sum[lane].derivative, s.derivative);
         }
     }
+}
+
+// ---- Perlin3D against its first form ----
+// The ground, the placement layers and saved tiles all depend on Perlin3D's exact bits. This is the first,
+// plain scalar form of the one-point call and of Sum over it, kept frozen; a faster form must give the same
+// value and derivative bit for bit.
+namespace frozen {
+
+int floorToInt(float v) {
+    const int i = static_cast<int>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
+}
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+float smooth(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
+float smoothDerivative(float t) { return 30.0f * t * t * (t * (t - 2.0f) + 1.0f); }
+float trilinear(const float* q, float su, float sv, float sw) {
+    return lerp(lerp(lerp(q[0], q[1], su), lerp(q[2], q[3], su), sv), lerp(lerp(q[4], q[5], su), lerp(q[6], q[7], su), sv),
+                sw);
+}
+
+NoiseSample perlin3D(Vector3 point, float frequency) {
+    const int* hash = NoiseGenerator::hash;
+    const float pu = point.x * frequency, pv = point.z * frequency, pw = point.y * frequency;
+    const int iu = floorToInt(pu), iv = floorToInt(pv), iw = floorToInt(pw);
+    const float tu = pu - static_cast<float>(iu), tv = pv - static_cast<float>(iv), tw = pw - static_cast<float>(iw);
+    const int cu = iu & 255, cv = iv & 255, cw = iw & 255;
+    const int h0 = hash[cu], h1 = hash[cu + 1];
+    const int h00 = hash[h0 + cv] + cw, h10 = hash[h1 + cv] + cw, h01 = hash[h0 + cv + 1] + cw, h11 = hash[h1 + cv + 1] + cw;
+    const int corners[8] = {hash[h00] & 15,     hash[h10] & 15,     hash[h01] & 15,     hash[h11] & 15,
+                            hash[h00 + 1] & 15, hash[h10 + 1] & 15, hash[h01 + 1] & 15, hash[h11 + 1] & 15};
+    float gx[8], gy[8], gz[8];
+    for (int c = 0; c < 8; c++) {
+        const Vector3 g = NoiseGenerator::gradients3D[corners[c]];
+        gx[c] = g.x;
+        gy[c] = g.y;
+        gz[c] = g.z;
+    }
+    const float tu1 = tu - 1.0f, tv1 = tv - 1.0f, tw1 = tw - 1.0f;
+    float q[8];
+    q[0] = gx[0] * tu + gy[0] * tw + gz[0] * tv;
+    q[1] = gx[1] * tu1 + gy[1] * tw + gz[1] * tv;
+    q[2] = gx[2] * tu + gy[2] * tw + gz[2] * tv1;
+    q[3] = gx[3] * tu1 + gy[3] * tw + gz[3] * tv1;
+    q[4] = gx[4] * tu + gy[4] * tw1 + gz[4] * tv;
+    q[5] = gx[5] * tu1 + gy[5] * tw1 + gz[5] * tv;
+    q[6] = gx[6] * tu + gy[6] * tw1 + gz[6] * tv1;
+    q[7] = gx[7] * tu1 + gy[7] * tw1 + gz[7] * tv1;
+    const float su = smooth(tu), sv = smooth(tv), sw = smooth(tw);
+    const float du = smoothDerivative(tu), dv = smoothDerivative(tv), dw = smoothDerivative(tw);
+    const float x00 = lerp(q[0], q[1], su), x10 = lerp(q[2], q[3], su);
+    const float x01 = lerp(q[4], q[5], su), x11 = lerp(q[6], q[7], su);
+    const float y0 = lerp(x00, x10, sv), y1 = lerp(x01, x11, sv);
+    const float slopeU = lerp(lerp(q[1] - q[0], q[3] - q[2], sv), lerp(q[5] - q[4], q[7] - q[6], sv), sw);
+    const float slopeV = lerp(x10 - x00, x11 - x01, sw);
+    const float slopeW = y1 - y0;
+    NoiseSample s;
+    s.value = lerp(y0, y1, sw);
+    s.derivative.x = (trilinear(gx, su, sv, sw) + slopeU * du) * frequency;
+    s.derivative.y = (trilinear(gy, su, sv, sw) + slopeW * dw) * frequency;
+    s.derivative.z = (trilinear(gz, su, sv, sw) + slopeV * dv) * frequency;
+    return s;
+}
+
+NoiseSample sum(Vector3 point, float frequency, int octaves, float lacunarity, float persistence) {
+    NoiseSample total = perlin3D(point, frequency);
+    float amplitude = 1.0f;
+    float range = 1.0f;
+    for (int o = 1; o < octaves; o++) {
+        frequency *= lacunarity;
+        amplitude *= persistence;
+        range += amplitude;
+        total = total + perlin3D(point, frequency) * amplitude;
+    }
+    total = total * (range != 0.0f ? 1.0f / range : 1.0f);
+    total.value = engine::clamp(total.value, -1.0f, 1.0f);
+    return total;
+}
+
+} // namespace frozen
+
+namespace {
+// Bits, not values: -0 against +0 would pass EXPECT_EQ on floats yet still be a change.
+std::array<uint32_t, 4> bitsOf(NoiseSample s) {
+    std::array<uint32_t, 4> bits;
+    std::memcpy(&bits[0], &s.value, 4);
+    std::memcpy(&bits[1], &s.derivative.x, 4);
+    std::memcpy(&bits[2], &s.derivative.y, 4);
+    std::memcpy(&bits[3], &s.derivative.z, 4);
+    return bits;
+}
+} // namespace
+
+TEST(NoisePerlin3D, EqualsTheFrozenFormBitForBit) {
+    PointGen gen{77};
+    int checked = 0;
+    for (int i = 0; i < 100000; i++) {
+        float frequency = gen.next(0.0005f, 4.0f);
+        Vector3 p{gen.next(-3000, 3000), gen.next(-3000, 3000), gen.next(-3000, 3000)};
+        switch (i % 5) {
+        case 1: // exact lattice points, where every fraction is 0 and t - 1 is -1
+            frequency = 1.0f / static_cast<float>(1 << (i % 7));
+            p = {std::floor(p.x) / frequency, std::floor(p.y) / frequency, std::floor(p.z) / frequency};
+            break;
+        case 2: // just either side of cell planes, negative ones included
+            p = {std::floor(p.x * frequency) / frequency, -1e-7f * (i % 3), std::nextafter(std::floor(p.z), -1e9f)};
+            break;
+        case 3: // negative zero and tiny negative fractions
+            p = {-0.0f, -1e-30f, -0.25f / frequency};
+            break;
+        case 4: // a terrain-sized range at the usual ground frequencies
+            frequency = gen.next(0.0005f, 0.05f);
+            break;
+        default: break;
+        }
+        const auto one = bitsOf(NoiseGenerator::Perlin3D(p, frequency));
+        ASSERT_EQ(one, bitsOf(frozen::perlin3D(p, frequency)))
+            << "point " << p.x << ", " << p.y << ", " << p.z << " frequency " << frequency;
+        const int octaves = 1 + i % 8;
+        const float lacunarity = gen.next(1.5f, 3.0f), persistence = gen.next(0.2f, 0.8f);
+        ASSERT_EQ(bitsOf(NoiseGenerator::Sum(&NoiseGenerator::Perlin3D, p, frequency, octaves, lacunarity, persistence)),
+                  bitsOf(frozen::sum(p, frequency, octaves, lacunarity, persistence)))
+            << "point " << p.x << ", " << p.y << ", " << p.z << " frequency " << frequency << " octaves " << octaves;
+        checked++;
+    }
+    // Weights that cancel (persistence -1) keep the unscaled sum on both forms.
+    const Vector3 p{12.3f, -4.5f, 6.7f};
+    EXPECT_EQ(bitsOf(NoiseGenerator::Sum(&NoiseGenerator::Perlin3D, p, 0.3f, 2, 2.0f, -1.0f)),
+              bitsOf(frozen::sum(p, 0.3f, 2, 2.0f, -1.0f)));
+    EXPECT_EQ(checked, 100000);
 }
