@@ -147,8 +147,25 @@ Window::~Window() {
 }
 
 std::unique_ptr<Window> Window::open(const WindowDef& def) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Asked first, so that a desktop without any display gets our one line and not the display
+    // libraries' complaints on the way to SDL's invisible offscreen fallback.
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        log("APP: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless");
+        return nullptr;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log(std::string("APP: no display to open a window on (") + SDL_GetError() + "); run with --headless");
+        return nullptr;
+    }
+    // With no X11 or Wayland display, SDL quietly falls back to its offscreen driver: the game would
+    // run in a window nobody can see. Only an explicit SDL_VIDEODRIVER=offscreen (tests) asks for that.
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "offscreen" && !(requested && std::string_view(requested) == "offscreen")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        log("APP: no display to open a window on (no X11 or Wayland display found); run with --headless");
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();

@@ -298,27 +298,38 @@ TEST_F(WindowTest, ResolutionRequestResizesTheWindow) {
     EXPECT_EQ(shot.height, 600);
 }
 
-// Without any display the window refuses in one line that says so and points at --headless.
+// Without any display the window refuses in one line that says so and points at --headless, both
+// when a display is named but unreachable and when none is named at all (where SDL would otherwise
+// fall back to an offscreen window nobody sees).
 TEST(WindowWithoutDisplay, OpenFailsWithOneLineSuggestingHeadless) {
-    const char* keep = std::getenv("DISPLAY");
-    const std::string saved = keep ? keep : "";
-    const char* keepDriver = std::getenv("SDL_VIDEODRIVER");
-    const std::string savedDriver = keepDriver ? keepDriver : "";
-    setenv("DISPLAY", ":59999", 1); // no server there
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    std::vector<std::string> lines;
-    setLogSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
-    auto window = app::Window::open({});
-    setLogSink({});
-    if (keep) setenv("DISPLAY", saved.c_str(), 1);
-    else unsetenv("DISPLAY");
-    if (keepDriver) setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
-
-    EXPECT_FALSE(window);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
+    struct Case {
+        const char* name;
+        const char* display;  // nullptr: unset
+        const char* driver;   // nullptr: unset
+    };
+    const Case cases[] = {
+        {"unreachable X display", ":59999", "x11"},
+        {"no display named", nullptr, nullptr},
+    };
+    const char* names[] = {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names) saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+    auto setOrUnset = [](const char* n, const char* v) { v ? setenv(n, v, 1) : unsetenv(n); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setOrUnset("DISPLAY", c.display);
+        setOrUnset("SDL_VIDEODRIVER", c.driver);
+        unsetenv("WAYLAND_DISPLAY");
+        std::vector<std::string> lines;
+        setLogSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+        auto window = app::Window::open({});
+        setLogSink({});
+        EXPECT_FALSE(window);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("no display"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("--headless"), std::string::npos) << lines[0];
+    }
+    for (size_t i = 0; i < saved.size(); ++i) setOrUnset(names[i], saved[i] ? saved[i]->c_str() : nullptr);
 }
 
 TEST_F(WindowTest, SkyShowsBehindTheSceneOnly) {
