@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
