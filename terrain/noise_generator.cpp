@@ -407,8 +407,9 @@ inline T trilinear(const T* q, T su, T sv, T sw) {
                  lerpT(lerpT(q[4], q[5], su), lerpT(q[6], q[7], su), sv), sw);
 }
 
-template <class T>
-inline Perlin3DResult<T> perlin3DCombine(T tu, T tv, T tw, const T* gx, const T* gy, const T* gz, float frequency) {
+// Frequency is one float for all lanes, or one per lane (the octaves of one point side by side).
+template <class T, class Frequency>
+inline Perlin3DResult<T> perlin3DCombine(T tu, T tv, T tw, const T* gx, const T* gy, const T* gz, Frequency frequency) {
     const T tu1 = tu - 1.0f, tv1 = tv - 1.0f, tw1 = tw - 1.0f;
     // Offsets in world components: x pairs with u, y with w, z with v.
     T q[8];
@@ -575,18 +576,71 @@ __attribute__((always_inline)) inline __m128 perlin3DPoint(Vector3 point, float 
     return _mm_move_ss(derivative.v, blended.v);
 }
 
+// Four octaves of one point, one per lane: Perlin3D4's steps with a frequency per lane. Each lane runs the
+// one-point formula's operations, so lane k equals perlin3DPoint(point, frequencies[k]).
+// out[k] is (value, dx, dy, dz) of lane k.
+inline void perlin3DOctaves4(Vector3 point, const float* frequencies, __m128* out) {
+    const F4 f{_mm_loadu_ps(frequencies)};
+    alignas(16) int cu[4], cv[4], cw[4];
+    const F4 tu = axis4(_mm_mul_ps(_mm_set1_ps(point.x), f.v), cu);
+    const F4 tv = axis4(_mm_mul_ps(_mm_set1_ps(point.z), f.v), cv);
+    const F4 tw = axis4(_mm_mul_ps(_mm_set1_ps(point.y), f.v), cw);
+    int corners[4][8];
+    for (int lane = 0; lane < 4; lane++) perlin3DCorners(cu[lane], cv[lane], cw[lane], corners[lane]);
+    F4 gx[8], gy[8], gz[8];
+    for (int c = 0; c < 8; c++) {
+        __m128 r0 = _mm_load_ps(kGradients3D4[corners[0][c]]);
+        __m128 r1 = _mm_load_ps(kGradients3D4[corners[1][c]]);
+        __m128 r2 = _mm_load_ps(kGradients3D4[corners[2][c]]);
+        __m128 r3 = _mm_load_ps(kGradients3D4[corners[3][c]]);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        gx[c] = {r0};
+        gy[c] = {r1};
+        gz[c] = {r2};
+    }
+    const auto r = perlin3DCombine<F4>(tu, tv, tw, gx, gy, gz, f);
+    __m128 s0 = r.value.v, s1 = r.dx.v, s2 = r.dy.v, s3 = r.dz.v;
+    _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+    out[0] = s0;
+    out[1] = s1;
+    out[2] = s2;
+    out[3] = s3;
+}
+
 inline __m128 sumPerlin3DPoint(Vector3 point, float frequency, int octaves, float lacunarity, float persistence) {
     // Sum's steps on all four channels at once.
-    __m128 sum = perlin3DPoint(point, frequency);
-    // One octave: the weights sum to 1 and 1 / 1 is exactly 1, so the division can go.
-    if (octaves <= 1) return _mm_mul_ps(sum, _mm_set1_ps(1.0f));
+    if (octaves <= 1) {
+        // One octave: the weights sum to 1 and 1 / 1 is exactly 1, so the division can go.
+        return _mm_mul_ps(perlin3DPoint(point, frequency), _mm_set1_ps(1.0f));
+    }
+    if (octaves == 2) {
+        const __m128 first = perlin3DPoint(point, frequency);
+        frequency *= lacunarity;
+        const float amplitude = persistence; // 1 * persistence
+        const float range = 1.0f + amplitude;
+        const __m128 sum = _mm_add_ps(first, _mm_mul_ps(perlin3DPoint(point, frequency), _mm_set1_ps(amplitude)));
+        return _mm_mul_ps(sum, _mm_set1_ps(range != 0.0f ? 1.0f / range : 1.0f));
+    }
+    // Three or more: the octaves four at a time, one per lane, then added up in Sum's order.
+    __m128 sum = _mm_setzero_ps();
     float amplitude = 1.0f;
     float range = 1.0f;
-    for (int o = 1; o < octaves; o++) {
-        frequency *= lacunarity;
-        amplitude *= persistence;
-        range += amplitude;
-        sum = _mm_add_ps(sum, _mm_mul_ps(perlin3DPoint(point, frequency), _mm_set1_ps(amplitude)));
+    for (int first = 0; first < octaves; first += 4) {
+        float frequencies[4], amplitudes[4];
+        for (int k = 0; k < 4; k++) {
+            if (first + k > 0) {
+                frequency *= lacunarity;
+                amplitude *= persistence;
+                if (first + k < octaves) range += amplitude;
+            }
+            frequencies[k] = frequency;
+            amplitudes[k] = amplitude;
+        }
+        __m128 samples[4];
+        perlin3DOctaves4(point, frequencies, samples);
+        for (int k = 0; k < 4 && first + k < octaves; k++)
+            sum = first + k == 0 ? samples[0]
+                                 : _mm_add_ps(sum, _mm_mul_ps(samples[k], _mm_set1_ps(amplitudes[k])));
     }
     return _mm_mul_ps(sum, _mm_set1_ps(range != 0.0f ? 1.0f / range : 1.0f));
 }
