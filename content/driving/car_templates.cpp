@@ -82,6 +82,7 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     body.centerOfMass = {0, -0.3f, 0};
     body.angularDrag = 0.1f;
     body.collisionDetectionMode = engine::CollisionDetectionMode::Continuous;
+    body.interpolation = engine::RigidBodyInterpolation::Interpolate; // drawn smoothly between 50 Hz steps
     auto& hull = root.addComponent<engine::BoxCollider>();
     hull.size = b;
     root.addComponent<engine::AudioSource>().volume = 0.6f;

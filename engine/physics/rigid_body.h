@@ -44,7 +44,12 @@ enum RigidBodyConstraints : int {
     FreezeAll = FreezePosition | FreezeRotation,
 };
 
-// Poses are written to the Transform once per physics step, as simulated.
+// None: the Transform shows the simulated pose, written once per physics step. Interpolate: after
+// each frame's steps it shows the pose blended between where the last step started and where it
+// ended, by how far game time has run past that step, so it moves every frame (drawn up to one
+// step behind the simulation). Extrapolate: carried on past the last step by that step's motion
+// (no lag, may overshoot into what the next step hits). Kinematic bodies show what game code set.
+// The next step starts from the simulated pose; game code that moves the Transform still teleports.
 enum class RigidBodyInterpolation { None, Interpolate, Extrapolate };
 
 enum class CollisionDetectionMode {

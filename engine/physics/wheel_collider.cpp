@@ -67,13 +67,21 @@ RigidBody* WheelCollider::attachedRigidbody() const {
 }
 
 Pose WheelCollider::getWorldPose() const {
+    // The Transform already shows the body's drawn pose when it interpolates; travel and spin are
+    // blended alike, so the wheel keeps its place on the body between steps.
     const Transform& t = transform();
     const Quaternion rotation = t.rotation();
     const Vector3 down = rotation * Vector3::down();
+    float travel = m_travel;
+    float spin = m_spinDegrees;
+    if (m_poseBlend != 1.0f) {
+        travel = std::clamp(lerpUnclamped(m_prevTravel, m_travel, m_poseBlend), 0.0f,
+                            std::max(0.0f, suspensionDistance));
+        spin = m_spinDegrees + m_spinStepDegrees * (m_poseBlend - 1.0f);
+    }
     const Pose pose{
-        t.pointToWorld(center) + down * m_travel,
-        rotation * Quaternion::angleAxis(steerAngle, Vector3::up()) *
-            Quaternion::angleAxis(m_spinDegrees, Vector3::right()),
+        t.pointToWorld(center) + down * travel,
+        rotation * Quaternion::angleAxis(steerAngle, Vector3::up()) * Quaternion::angleAxis(spin, Vector3::right()),
     };
     return pose;
 }
@@ -86,6 +94,10 @@ std::optional<WheelHit> WheelCollider::getGroundHit() const {
 // ---- The step ----
 
 struct WheelSolver {
+    static void setPoseBlend(std::span<WheelCollider* const> wheels, float blend) {
+        for (WheelCollider* c : wheels) c->m_poseBlend = blend;
+    }
+
     struct Wheel {
         WheelCollider* c;
         physics::detail::SuspensionHit hit;
@@ -170,6 +182,7 @@ struct WheelSolver {
             const float travelMax = std::max(0.0f, c->suspensionDistance);
             const Vector3 top = t.pointToWorld(c->center);
             w.grounded = world.castSuspension(chassis, top, -w.up, travelMax + w.radius, w.hit);
+            c->m_prevTravel = c->m_travel;
             c->m_travel = w.grounded ? std::clamp(w.hit.distance - w.radius, 0.0f, travelMax) : travelMax;
             w.hub = top - w.up * c->m_travel;
             if (w.grounded) {
@@ -287,7 +300,8 @@ struct WheelSolver {
                 logError("PHYSICS: wheel spin became invalid on " + c.object().name() + "; stopped the wheel");
                 c.m_angularVelocity = 0;
             }
-            c.m_spinDegrees = repeat(c.m_spinDegrees + c.m_angularVelocity * h * kRad2Deg, 360.0f);
+            c.m_spinStepDegrees = c.m_angularVelocity * h * kRad2Deg;
+            c.m_spinDegrees = repeat(c.m_spinDegrees + c.m_spinStepDegrees, 360.0f);
             c.m_grounded = w.grounded;
             if (!w.grounded) {
                 c.m_hit = WheelHit{};
@@ -309,6 +323,9 @@ struct WheelSolver {
 namespace physics::detail {
 void stepWheels(std::span<WheelCollider* const> wheels, BodyProxy* chassis, WheelWorld& world, float step) {
     WheelSolver::run(wheels, chassis, world, step);
+}
+void setWheelPoseBlend(std::span<WheelCollider* const> wheels, float blend) {
+    WheelSolver::setPoseBlend(wheels, blend);
 }
 } // namespace physics::detail
 

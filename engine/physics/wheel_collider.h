@@ -78,6 +78,10 @@ private:
     float m_angularVelocity = 0; // radians per second, positive rolling forward
     float m_spinDegrees = 0;
     float m_travel = 0;
+    // The last step's start, for the drawn pose of an interpolating body (setWheelPoseBlend).
+    float m_spinStepDegrees = 0;
+    float m_prevTravel = 0;
+    float m_poseBlend = 1;
     bool m_grounded = false;
     WheelHit m_hit;
     bool m_warnedInvalid = false;

@@ -13,6 +13,9 @@
 //   | collectContacts() touching collider pairs against the last step's; events queued
 //   | deliver()         callbacks, after the world is consistent again (they may destroy anything)
 //
+// World::afterPhysics(alpha), once a frame after its steps: bodies that interpolate show the pose
+// blended between before and after the last step (see "Drawn poses" below).
+//
 // Every Bullet body's shape is a compound of the body's solid colliders, so a contact or ray
 // hit names the collider by the compound child index. Triggers and static colliders are
 // collision objects of their own.
@@ -122,8 +125,14 @@ struct BodyRecord {
     std::vector<WheelCollider*> wheels;
     bool inWorld = false;
     bool shapeDirty = true;
-    Vector3 lastPosition;
+    Vector3 lastPosition; // what the Transform held when the world last wrote or read it
     Quaternion lastRotation;
+    // Interpolation: the pose the last step started from; `drawn` while the Transform shows a
+    // blended pose instead of the simulated one.
+    Vector3 prevPosition;
+    Quaternion prevRotation;
+    bool stepped = false; // prev and the simulated pose describe one step
+    bool drawn = false;
     Vector3 preStepVelocity;
     btVector3 inertia{0, 0, 0};
     // What Bullet was last told, to set only what changed.
@@ -282,6 +291,8 @@ public:
     }
 
     void removeWheel(WheelCollider& w) {
+        WheelCollider* const one[] = {&w};
+        detail::setWheelPoseBlend(one, 1.0f); // no body blends it any more
         std::erase(m_wheels, &w);
         for (auto& [b, r] : m_bodies) std::erase(r->wheels, &w);
     }
@@ -324,6 +335,7 @@ public:
     // ---- The step ----
 
     void step(float h) {
+        restoreSimulatedPoses();
         build();
         readComponents(h);
         for (auto& [b, r] : m_bodies)
@@ -820,6 +832,11 @@ private:
         }
         const Quaternion bodyRot = r.lastRotation;
         const Vector3 bodyPos = r.lastPosition;
+        // The Transform (and the colliders under it) may show a drawn pose; the body itself stays
+        // where it was simulated.
+        Vector3 simPos = bodyPos;
+        Quaternion simRot = bodyRot;
+        if (r.rb && r.drawn) simulatedPose(r, simPos, simRot);
         r.centerOfMass = b.centerOfMass;
         if (!r.compound) r.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(r.children.size()));
         while (r.compound->getNumChildShapes() > 0) r.compound->removeChildShapeByIndex(0);
@@ -857,7 +874,7 @@ private:
             if (r.inWorld) m_world.removeRigidBody(r.rb.get());
             r.inWorld = false;
             r.rb->setCollisionShape(r.compound.get());
-            r.rb->setWorldTransform(toBt(bodyPos + bodyRot * r.centerOfMass, bodyRot));
+            r.rb->setWorldTransform(toBt(simPos + simRot * r.centerOfMass, simRot));
             r.rb->setInterpolationWorldTransform(r.rb->getWorldTransform());
             r.rb->setMassProps(r.kinematic ? 0 : mass, r.kinematic ? btVector3(0, 0, 0) : inertia);
             r.rb->updateInertiaTensor();
@@ -976,6 +993,9 @@ private:
                     wake = true;
                 }
             }
+            // Where this step starts: a teleport above is not blended from the old place.
+            r.prevPosition = r.lastPosition;
+            r.prevRotation = r.lastRotation;
             // Velocities and forces.
             if (!r.kinematic) {
                 if (!sameVector(body.velocity, BodyAccess::syncedVelocity(body))) {
@@ -1152,16 +1172,8 @@ private:
             RigidBody& body = *r.body;
             const btRigidBody& rb = *r.rb;
             BodyAccess::sleeping(body) = !rb.isActive();
-            if (!r.kinematic && rb.isActive()) {
-                const btTransform& w = rb.getWorldTransform();
-                const Quaternion q = normalized(fromBt(w.getRotation()));
-                const Vector3 p = fromBt(w.getOrigin()) - q * r.centerOfMass;
-                Transform& t = body.transform();
-                t.setPositionAndRotation(p, q);
-                // Read back: under a parent the round trip through local values may move the last bit.
-                r.lastPosition = t.position();
-                r.lastRotation = t.rotation();
-            }
+            if (!r.kinematic && rb.isActive()) writeSimulatedPose(r);
+            r.stepped = !r.kinematic;
             body.velocity = fromBt(rb.getLinearVelocity());
             body.angularVelocity = fromBt(rb.getAngularVelocity()) * kRad2Deg;
             BodyAccess::syncedVelocity(body) = body.velocity;
@@ -1169,6 +1181,88 @@ private:
         }
     }
 
+    // ---- Drawn poses ----
+    //
+    // A step lands every 0.02 s while frames come at their own rate, so a Transform written only by
+    // the steps stands still in some frames and jumps in others. A body with `interpolation` shows
+    // instead, after the frame's steps, the pose blended between where the last step started and
+    // where it ended (Extrapolate: carried on past the end by the last step's motion); the next step
+    // first puts the simulated pose back, so the simulation never sees a drawn pose. Game code that
+    // moves the Transform in between is told from the world by comparing with the pose the world
+    // wrote last, drawn or simulated: such a move stays, is not blended over, and the next step
+    // teleports the body there.
+
+    static bool transformUnmoved(const BodyRecord& r) {
+        const Transform& t = r.body->transform();
+        return sameVector(t.position(), r.lastPosition) && t.rotation() == r.lastRotation;
+    }
+
+    void simulatedPose(const BodyRecord& r, Vector3& p, Quaternion& q) const {
+        const btTransform& w = r.rb->getWorldTransform();
+        q = normalized(fromBt(w.getRotation()));
+        p = fromBt(w.getOrigin()) - q * r.centerOfMass;
+    }
+
+    void writeSimulatedPose(BodyRecord& r) {
+        Vector3 p;
+        Quaternion q;
+        simulatedPose(r, p, q);
+        Transform& t = r.body->transform();
+        t.setPositionAndRotation(p, q);
+        // Read back: under a parent the round trip through local values may move the last bit.
+        r.lastPosition = t.position();
+        r.lastRotation = t.rotation();
+        r.drawn = false;
+    }
+
+    void restoreSimulatedPoses() {
+        for (auto& [b, rp] : m_bodies) {
+            BodyRecord& r = *rp;
+            if (!r.drawn) continue;
+            r.drawn = false;
+            detail::setWheelPoseBlend(r.wheels, 1.0f);
+            // Moved by game code: readComponents teleports the body there.
+            if (r.rb && transformUnmoved(r)) writeSimulatedPose(r);
+        }
+    }
+
+public:
+    void afterPhysics(float alpha) {
+        alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
+        for (auto& [b, rp] : m_bodies) {
+            BodyRecord& r = *rp;
+            const RigidBodyInterpolation mode = r.body->interpolation;
+            if (mode == RigidBodyInterpolation::None || !r.rb || !r.stepped || r.kinematic) continue;
+            if (!transformUnmoved(r)) {
+                // Game code's pose stays until the next step teleports the body there.
+                detail::setWheelPoseBlend(r.wheels, 1.0f);
+                continue;
+            }
+            Vector3 cur;
+            Quaternion curRot;
+            simulatedPose(r, cur, curRot);
+            if (sameVector(cur, r.prevPosition) && curRot == r.prevRotation) continue; // at rest
+            Vector3 p;
+            Quaternion q;
+            float wheelBlend = alpha;
+            if (mode == RigidBodyInterpolation::Interpolate) {
+                p = lerpUnclamped(r.prevPosition, cur, alpha);
+                q = slerp(r.prevRotation, curRot, alpha);
+            } else {
+                p = cur + (cur - r.prevPosition) * alpha;
+                q = normalized(slerp(Quaternion::identity(), curRot * inverse(r.prevRotation), alpha) * curRot);
+                wheelBlend = 1.0f + alpha;
+            }
+            Transform& t = r.body->transform();
+            t.setPositionAndRotation(p, q);
+            r.lastPosition = t.position();
+            r.lastRotation = t.rotation();
+            r.drawn = true;
+            detail::setWheelPoseBlend(r.wheels, wheelBlend);
+        }
+    }
+
+private:
     void followCarried() {
         for (auto& [b, rp] : m_bodies)
             for (ColliderRecord* c : rp->carriedTriggers) {
@@ -1421,6 +1515,11 @@ void installFrameHooks() {
     auto& hooks = engine::detail::frameHooks();
     hooks.stepPhysics = [](float h) {
         if (g_world) g_world->step(h);
+    };
+    auto before = hooks.afterPhysics;
+    hooks.afterPhysics = [before](float alpha) {
+        if (before) before(alpha);
+        if (g_world) g_world->afterPhysics(alpha);
     };
     auto previous = hooks.sceneChanged;
     hooks.sceneChanged = [previous] {

@@ -67,4 +67,8 @@ protected:
 // One step of every wheel of one body: suspension, tyres, spin (wheel_collider.cpp).
 void stepWheels(std::span<WheelCollider* const> wheels, BodyProxy* chassis, WheelWorld& world, float step);
 
+// Where between the last step's start (0) and end (1) getWorldPose places travel and spin, to
+// match a body that shows an interpolated pose; past 1 extrapolates. 1 is the simulated pose.
+void setWheelPoseBlend(std::span<WheelCollider* const> wheels, float blend);
+
 } // namespace engine::physics::detail
