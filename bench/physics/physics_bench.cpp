@@ -3,6 +3,8 @@
 //   EngineCarStep     our world's whole step: reading components and Transforms, four wheel
 //                     casts and the tyre model, the Bullet step, writing poses, contact reports
 //   EngineCarFrame    the same inside runFrame(0.02): plus the frame's component callbacks
+//   EngineCarFrame60  per 1/60 s frame (0..2 steps), the car's interpolation off (0) and on (1):
+//                     the drawn-pose blend after the steps and the restore before the next
 //   BareBulletVehicle Bullet alone: the same shapes and masses, the car as a btRaycastVehicle
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -57,7 +59,7 @@ EngineDriver engineDriver() {
     return d;
 }
 
-void buildEngineTrack() {
+void buildEngineTrack(RigidBodyInterpolation interpolation = RigidBodyInterpolation::None) {
     detail::resetEngine();
     for (const Box& b : kTrack) {
         SceneObject& o = SceneObject::create("Wall");
@@ -71,6 +73,7 @@ void buildEngineTrack() {
     auto& body = car.addComponent<RigidBody>();
     body.mass = kMass;
     body.centerOfMass = {0, -0.3f, 0};
+    body.interpolation = interpolation;
     for (int i = 0; i < 4; ++i) {
         SceneObject& w = SceneObject::create("Wheel", &car);
         w.transform().setLocalPosition(kWheelAt[i]);
@@ -113,6 +116,17 @@ void EngineCarFrame(benchmark::State& state) {
     detail::resetEngine();
 }
 BENCHMARK(EngineCarFrame)->Unit(benchmark::kMicrosecond);
+
+void EngineCarFrame60(benchmark::State& state) {
+    buildEngineTrack(state.range(0) ? RigidBodyInterpolation::Interpolate : RigidBodyInterpolation::None);
+    const EngineDriver drive = engineDriver();
+    for (auto _ : state) {
+        drive();
+        detail::runFrame(1.0f / 60.0f);
+    }
+    detail::resetEngine();
+}
+BENCHMARK(EngineCarFrame60)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // ---- Bullet alone ----
 

@@ -75,8 +75,8 @@ Pose WheelCollider::getWorldPose() const {
     float travel = m_travel;
     float spin = m_spinDegrees;
     if (m_poseBlend != 1.0f) {
-        travel = std::clamp(lerpUnclamped(m_prevTravel, m_travel, m_poseBlend), 0.0f,
-                            std::max(0.0f, suspensionDistance));
+        travel =
+            std::clamp(lerpUnclamped(m_prevTravel, m_travel, m_poseBlend), 0.0f, std::max(0.0f, suspensionDistance));
         spin = m_spinDegrees + m_spinStepDegrees * (m_poseBlend - 1.0f);
     }
     const Pose pose{
@@ -184,6 +184,8 @@ struct WheelSolver {
             w.grounded = world.castSuspension(chassis, top, -w.up, travelMax + w.radius, w.hit);
             c->m_prevTravel = c->m_travel;
             c->m_travel = w.grounded ? std::clamp(w.hit.distance - w.radius, 0.0f, travelMax) : travelMax;
+            if (!c->m_hasStepped) c->m_prevTravel = c->m_travel; // no earlier travel to blend from
+            c->m_hasStepped = true;
             w.hub = top - w.up * c->m_travel;
             if (w.grounded) {
                 ++grounded;

@@ -82,6 +82,7 @@ private:
     float m_spinStepDegrees = 0;
     float m_prevTravel = 0;
     float m_poseBlend = 1;
+    bool m_hasStepped = false;
     bool m_grounded = false;
     WheelHit m_hit;
     bool m_warnedInvalid = false;
