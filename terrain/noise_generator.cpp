@@ -607,12 +607,9 @@ inline void perlin3DOctaves4(Vector3 point, const float* frequencies, __m128* ou
     out[3] = s3;
 }
 
-inline __m128 sumPerlin3DPoint(Vector3 point, float frequency, int octaves, float lacunarity, float persistence) {
-    // Sum's steps on all four channels at once.
-    if (octaves <= 1) {
-        // One octave: the weights sum to 1 and 1 / 1 is exactly 1, so the division can go.
-        return _mm_mul_ps(perlin3DPoint(point, frequency), _mm_set1_ps(1.0f));
-    }
+// Kept out of line so that the one-octave call does not pay for the larger frame of the octave loop.
+__attribute__((noinline)) __m128 sumPerlin3DOctaves(Vector3 point, float frequency, int octaves, float lacunarity,
+                                                    float persistence) {
     if (octaves == 2) {
         const __m128 first = perlin3DPoint(point, frequency);
         frequency *= lacunarity;
@@ -643,6 +640,16 @@ inline __m128 sumPerlin3DPoint(Vector3 point, float frequency, int octaves, floa
                                  : _mm_add_ps(sum, _mm_mul_ps(samples[k], _mm_set1_ps(amplitudes[k])));
     }
     return _mm_mul_ps(sum, _mm_set1_ps(range != 0.0f ? 1.0f / range : 1.0f));
+}
+
+// Sum's steps on all four channels at once, clamp included.
+inline NoiseSample sumPerlin3D(Vector3 point, float frequency, int octaves, float lacunarity,
+                                                  float persistence) {
+    // One octave: the weights sum to 1 and 1 / 1 is exactly 1, so the division can go.
+    NoiseSample sum = toSample(octaves <= 1 ? _mm_mul_ps(perlin3DPoint(point, frequency), _mm_set1_ps(1.0f))
+                                            : sumPerlin3DOctaves(point, frequency, octaves, lacunarity, persistence));
+    sum.value = engine::clamp(sum.value, -1.0f, 1.0f);
+    return sum;
 }
 } // namespace
 
@@ -750,16 +757,10 @@ NoiseSample NoiseGenerator::Simplex3D(Vector3 point, float frequency) {
 
 // ---- Fractal sum ----
 
-NoiseSample NoiseGenerator::Sum(NoiseMethod method, Vector3 point, float frequency, int octaves, float lacunarity,
-                                float persistence) {
-#if defined(__SSE2__)
-    // The ground's own kind: inlined, without a call through the pointer per octave.
-    if (method == &NoiseGenerator::Perlin3D) {
-        NoiseSample sum = toSample(sumPerlin3DPoint(point, frequency, octaves, lacunarity, persistence));
-        sum.value = engine::clamp(sum.value, -1.0f, 1.0f);
-        return sum;
-    }
-#endif
+namespace {
+// Any kind, through its pointer. Out of line, so that the other kinds do not carry the Perlin3D path's frame.
+__attribute__((noinline)) NoiseSample sumThrough(NoiseMethod method, Vector3 point, float frequency, int octaves,
+                                                 float lacunarity, float persistence) {
     NoiseSample sum = method(point, frequency);
     float amplitude = 1.0f;
     float range = 1.0f;
@@ -773,6 +774,16 @@ NoiseSample NoiseGenerator::Sum(NoiseMethod method, Vector3 point, float frequen
     sum = sum * (range != 0.0f ? 1.0f / range : 1.0f);
     sum.value = engine::clamp(sum.value, -1.0f, 1.0f);
     return sum;
+}
+} // namespace
+
+NoiseSample NoiseGenerator::Sum(NoiseMethod method, Vector3 point, float frequency, int octaves, float lacunarity,
+                                float persistence) {
+#if defined(__SSE2__)
+    // The ground's own kind: inlined, without a call through the pointer per octave.
+    if (method == &NoiseGenerator::Perlin3D) return sumPerlin3D(point, frequency, octaves, lacunarity, persistence);
+#endif
+    return sumThrough(method, point, frequency, octaves, lacunarity, persistence);
 }
 
 void NoiseGenerator::SumPerlin3D4(const Vector3 (&points)[4], float frequency, int octaves, float lacunarity,
