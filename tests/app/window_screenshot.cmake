@@ -4,7 +4,7 @@
 file(REMOVE_RECURSE "${DATA_DIR}")
 file(REMOVE "${SHOT}")
 execute_process(
-    COMMAND "${XVFB_RUN}" -a -s "-screen 0 1280x720x24" "${REVLINE}" --seed 1 --data-dir "${DATA_DIR}"
+    COMMAND "${XVFB_RUN}" -a -s "-screen 0 1280x720x24 -noreset" "${REVLINE}" --seed 1 --data-dir "${DATA_DIR}"
             --script "${SCRIPT}"
     OUTPUT_VARIABLE out
     ERROR_VARIABLE err
