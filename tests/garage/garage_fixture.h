@@ -71,14 +71,14 @@ protected:
         engine::SceneObject& ui = engine::SceneObject::create("Canvas");
         ui.addComponent<engine::Canvas>();
         engine::SceneObject& models = engine::SceneObject::create("Cars");
-        for (const CarSpec& spec : cars) {
+        for (const CarSpec& entry : cars) {
             garage::CarSelector::Cars c;
-            c.name = spec.name;
-            c.price = spec.price;
-            c.Torque = spec.torque;
-            c.HorsePower = spec.horsePower;
-            c.BrakeTorque = spec.brakeTorque;
-            c.carObj = &engine::SceneObject::create(spec.name, &models);
+            c.name = entry.name;
+            c.price = entry.price;
+            c.Torque = entry.torque;
+            c.HorsePower = entry.horsePower;
+            c.BrakeTorque = entry.brakeTorque;
+            c.carObj = &engine::SceneObject::create(entry.name, &models);
             selector->car.push_back(c);
         }
         selector->Locked = &widget<engine::Text>("Locked", &ui);

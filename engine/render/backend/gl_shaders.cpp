@@ -136,8 +136,8 @@ vec3 projector(mat4 m, vec4 color, sampler2D cookie, sampler2D falloff, vec3 n) 
 vec3 shade(vec3 l, vec3 radiance, vec3 n, vec3 v, vec3 diffuseColor, vec3 f0, float shininess) {
     float ndl = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
-    return radiance * ndl * (diffuseColor + f0 * spec);
+    float specular = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) / 25.0;
+    return radiance * ndl * (diffuseColor + f0 * specular);
 }
 
 void main() {

@@ -107,7 +107,7 @@ using AudioClipTest = AudioTest;
 TEST_F(AudioClipTest, WavSampleFormatsDecodeToTheSameFloats) {
     struct Case {
         const char* name;
-        WavSpec spec;
+        WavSpec format;
         Bytes data;
     };
     const Case cases[] = {
@@ -122,7 +122,7 @@ TEST_F(AudioClipTest, WavSampleFormatsDecodeToTheSameFloats) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto clip = decodeAudioClip(wav(c.spec, c.data), "beep");
+        auto clip = decodeAudioClip(wav(c.format, c.data), "beep");
         ASSERT_NE(clip, nullptr);
         EXPECT_EQ(clip->name(), "beep");
         EXPECT_EQ(clip->channels(), 1);
@@ -134,14 +134,14 @@ TEST_F(AudioClipTest, WavSampleFormatsDecodeToTheSameFloats) {
 
 TEST_F(AudioClipTest, StereoFramesAndLength) {
     // 3 stereo frames and a stray half frame, after an odd-sized chunk with its pad byte.
-    WavSpec spec{.channels = 2, .rate = 3, .bits = 16};
+    WavSpec format{.channels = 2, .rate = 3, .bits = 16};
     Bytes list;
     putTag(list, "LIST");
     put32(list, 3);
     list.insert(list.end(), {'a', 'b', 'c', 0});
     Bytes data;
     for (int i = 0; i < 7; ++i) put16(data, static_cast<uint16_t>(i * 4096));
-    auto clip = decodeAudioClip(wav(spec, data, list), "stereo");
+    auto clip = decodeAudioClip(wav(format, data, list), "stereo");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->channels(), 2);
     EXPECT_EQ(clip->frameCount(), 3);
