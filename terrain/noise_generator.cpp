@@ -579,15 +579,11 @@ __attribute__((always_inline)) inline __m128 perlin3DPoint(Vector3 point, float 
 // Four octaves of one point, one per lane: Perlin3D4's steps with a frequency per lane. Each lane runs the
 // one-point formula's operations, so lane k equals perlin3DPoint(point, frequencies[k]).
 // out[k] is (value, dx, dy, dz) of lane k.
-inline void perlin3DOctaves4(Vector3 point, const float* frequencies, __m128* out) {
-    const F4 f{_mm_loadu_ps(frequencies)};
-    alignas(16) int cu[4], cv[4], cw[4];
-    const F4 tu = axis4(_mm_mul_ps(_mm_set1_ps(point.x), f.v), cu);
-    const F4 tv = axis4(_mm_mul_ps(_mm_set1_ps(point.z), f.v), cv);
-    const F4 tw = axis4(_mm_mul_ps(_mm_set1_ps(point.y), f.v), cw);
+// The eight corner gradients of four lanes' cells, as x, y and z lanes: per corner the four lanes'
+// gradients sit side by side, and one transpose turns them into lanes.
+inline void gatherGradients4(const int* cu, const int* cv, const int* cw, F4* gx, F4* gy, F4* gz) {
     int corners[4][8];
     for (int lane = 0; lane < 4; lane++) perlin3DCorners(cu[lane], cv[lane], cw[lane], corners[lane]);
-    F4 gx[8], gy[8], gz[8];
     for (int c = 0; c < 8; c++) {
         __m128 r0 = _mm_load_ps(kGradients3D4[corners[0][c]]);
         __m128 r1 = _mm_load_ps(kGradients3D4[corners[1][c]]);
@@ -598,6 +594,16 @@ inline void perlin3DOctaves4(Vector3 point, const float* frequencies, __m128* ou
         gy[c] = {r1};
         gz[c] = {r2};
     }
+}
+
+inline void perlin3DOctaves4(Vector3 point, const float* frequencies, __m128* out) {
+    const F4 f{_mm_loadu_ps(frequencies)};
+    alignas(16) int cu[4], cv[4], cw[4];
+    const F4 tu = axis4(_mm_mul_ps(_mm_set1_ps(point.x), f.v), cu);
+    const F4 tv = axis4(_mm_mul_ps(_mm_set1_ps(point.z), f.v), cv);
+    const F4 tw = axis4(_mm_mul_ps(_mm_set1_ps(point.y), f.v), cw);
+    F4 gx[8], gy[8], gz[8];
+    gatherGradients4(cu, cv, cw, gx, gy, gz);
     const auto r = perlin3DCombine<F4>(tu, tv, tw, gx, gy, gz, f);
     __m128 s0 = r.value.v, s1 = r.dx.v, s2 = r.dy.v, s3 = r.dz.v;
     _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
@@ -692,19 +698,7 @@ void NoiseGenerator::Perlin3D4(const Vector3 (&points)[4], float frequency, Nois
             gz[c] = {_mm_shuffle_ps(g, g, _MM_SHUFFLE(2, 2, 2, 2))};
         }
     } else {
-        int corners[4][8];
-        for (int lane = 0; lane < 4; lane++) perlin3DCorners(cu[lane], cv[lane], cw[lane], corners[lane]);
-        // Per corner, the four lanes' gradients side by side: one transpose turns them into x, y and z lanes.
-        for (int c = 0; c < 8; c++) {
-            __m128 r0 = _mm_load_ps(kGradients3D4[corners[0][c]]);
-            __m128 r1 = _mm_load_ps(kGradients3D4[corners[1][c]]);
-            __m128 r2 = _mm_load_ps(kGradients3D4[corners[2][c]]);
-            __m128 r3 = _mm_load_ps(kGradients3D4[corners[3][c]]);
-            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            gx[c] = {r0};
-            gy[c] = {r1};
-            gz[c] = {r2};
-        }
+        gatherGradients4(cu, cv, cw, gx, gy, gz);
     }
     const auto r = perlin3DCombine<F4>(tu, tv, tw, gx, gy, gz, frequency);
     // (value, dx, dy, dz) per lane is exactly NoiseSample's layout.
