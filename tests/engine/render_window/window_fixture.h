@@ -1,6 +1,7 @@
 // A real window on a fresh engine per test; skips when there is no display to open it on.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +18,25 @@
 #include "engine/render/render_settings.h"
 
 namespace enginetest {
+
+// SDL window coordinates are top-left based: what a real pointer reports. Left button only.
+inline void pushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.which = 0;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.which = 0;
+        e.button.clicks = 1;
+    }
+    SDL_PushEvent(&e);
+}
 
 inline bool haveDisplay() {
     const char* display = std::getenv("DISPLAY");

@@ -75,25 +75,6 @@ SceneObject& makeCanvas() {
     return canvas;
 }
 
-// SDL window coordinates are top-left based: what a real pointer reports.
-void pushMouse(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.which = 0;
-    } else {
-        e.button.x = x;
-        e.button.y = y;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.which = 0;
-        e.button.clicks = 1;
-    }
-    SDL_PushEvent(&e);
-}
-
 } // namespace
 
 TEST_F(WindowTest, DrawsLitTexturedCubeSpriteAndWidget) {
