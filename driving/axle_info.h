@@ -7,17 +7,11 @@
 namespace driving {
 
 struct AxleInfo {
-    engine::Ref<engine::WheelCollider> leftWheel;
-    engine::Ref<engine::WheelCollider> rightWheel;
-    bool motor = false;    // receives motor torque
-    bool steering = false; // steers
-
-    void fields(engine::FieldVisitor& v) {
-        v("leftWheel", leftWheel);
-        v("rightWheel", rightWheel);
-        v("motor", motor);
-        v("steering", steering);
-    }
+    ENGINE_RECORD(AxleInfo)
+    ENGINE_FIELD(engine::Ref<engine::WheelCollider>, leftWheel);
+    ENGINE_FIELD(engine::Ref<engine::WheelCollider>, rightWheel);
+    ENGINE_FIELD(bool, motor) = false;    // receives motor torque
+    ENGINE_FIELD(bool, steering) = false; // steers
 };
 
 } // namespace driving

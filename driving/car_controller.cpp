@@ -16,13 +16,4 @@ void CarController::onFrame() {
     if (Input::getKey(KeyCode::D)) transform().rotate({0, turn, 0});
 }
 
-void CarController::fields(engine::FieldVisitor& v) {
-    v("CarMaxSpeed", CarMaxSpeed);
-    v("CarTorque", CarTorque);
-    v("CarBrakeTorque", CarBrakeTorque);
-    v("TuningSpeed", TuningSpeed);
-    v("TuningTorque", TuningTorque);
-    v("TuningBrake", TuningBrake);
-}
-
 } // namespace driving

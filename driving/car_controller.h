@@ -13,15 +13,14 @@ namespace driving {
 class CarController final : public engine::Component {
     ENGINE_COMPONENT(CarController)
 
-    float CarMaxSpeed = 0.1f;    // world units per frame
-    float CarTorque = 0.1f;      // carried with the others; nothing reads it
-    float CarBrakeTorque = 0.1f; // degrees per frame
-    float TuningSpeed = 0;       // added to CarMaxSpeed
-    float TuningTorque = 0;      // carried with the others; nothing reads it
-    float TuningBrake = 0;       // added to CarBrakeTorque
+    ENGINE_FIELD(float, CarMaxSpeed) = 0.1f;    // world units per frame
+    ENGINE_FIELD(float, CarTorque) = 0.1f;      // carried with the others; nothing reads it
+    ENGINE_FIELD(float, CarBrakeTorque) = 0.1f; // degrees per frame
+    ENGINE_FIELD(float, TuningSpeed) = 0;       // added to CarMaxSpeed
+    ENGINE_FIELD(float, TuningTorque) = 0;      // carried with the others; nothing reads it
+    ENGINE_FIELD(float, TuningBrake) = 0;       // added to CarBrakeTorque
 
     void onFrame() override;
-    void fields(engine::FieldVisitor& v) override;
 };
 
 } // namespace driving

@@ -90,20 +90,6 @@ void SmartCarController::onFrame() {
         s->pitch = engine::clamp(RPM * PerformanceMultiplier, kMinEnginePitch, kMaxEnginePitch);
 }
 
-void SmartCarController::fields(engine::FieldVisitor& v) {
-    v("axleInfos", axleInfos);
-    v("maxMotorTorque", maxMotorTorque);
-    v("maxSteeringAngle", maxSteeringAngle);
-    v("rigid", rigid);
-    v("BrakeLights", BrakeLights);
-    v("source", source);
-    v("EngineSound", EngineSound);
-    v("PerformanceMultiplier", PerformanceMultiplier);
-    v("Speed", Speed);
-    v("RPM", RPM);
-    v("isReversed", isReversed);
-}
-
 void SmartCarController::operations(engine::OperationVisitor& o) {
     o("BrakeLight", &SmartCarController::BrakeLight);
 }

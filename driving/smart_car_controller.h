@@ -35,17 +35,17 @@ inline constexpr float kReverseSpeed = -1.0f; // m/s along the car's forward axi
 class SmartCarController final : public engine::Component {
     ENGINE_COMPONENT(SmartCarController)
 
-    std::vector<AxleInfo> axleInfos;                     // processed in list order
-    float maxMotorTorque = 0;                            // newton metres per driven wheel at full forward input
-    float maxSteeringAngle = 0;                          // degrees at full right input
-    engine::Ref<engine::RigidBody> rigid;                // unset: the body on this object, at start
-    std::vector<engine::Ref<engine::Light>> BrakeLights; // may be empty
-    engine::Ref<engine::AudioSource> source;             // unset: the source on this object, at start
-    std::shared_ptr<engine::AudioClip> EngineSound;      // the engine loop
-    float PerformanceMultiplier = 1.0f;                  // factor on the engine pitch
-    float Speed = 0;                                     // output: km/h, a whole number
-    float RPM = 0;                                       // output: Speed x 0.01, the engine-sound base value
-    bool isReversed = false;                             // output: moving backwards faster than 1 m/s
+    ENGINE_FIELD(std::vector<AxleInfo>, axleInfos);      // processed in list order
+    ENGINE_FIELD(float, maxMotorTorque) = 0;             // newton metres per driven wheel at full forward input
+    ENGINE_FIELD(float, maxSteeringAngle) = 0;           // degrees at full right input
+    ENGINE_FIELD(engine::Ref<engine::RigidBody>, rigid); // unset: the body on this object, at start
+    ENGINE_FIELD(std::vector<engine::Ref<engine::Light>>, BrakeLights); // may be empty
+    ENGINE_FIELD(engine::Ref<engine::AudioSource>, source);             // unset: the source on this object, at start
+    ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, EngineSound);      // the engine loop
+    ENGINE_FIELD(float, PerformanceMultiplier) = 1.0f;                  // factor on the engine pitch
+    ENGINE_FIELD(float, Speed) = 0;                                     // output: km/h, a whole number
+    ENGINE_FIELD(float, RPM) = 0;           // output: Speed x 0.01, the engine-sound base value
+    ENGINE_FIELD(bool, isReversed) = false; // output: moving backwards faster than 1 m/s
 
     // Moves the collider's visual wheel (child 0 of its object) to the collider's world pose.
     // A collider without a child moves nothing (logged once per controller).
@@ -56,7 +56,6 @@ class SmartCarController final : public engine::Component {
     void onStart() override;
     void onPhysicsStep() override;
     void onFrame() override;
-    void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& o) override;
 
 private:

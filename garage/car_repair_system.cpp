@@ -16,13 +16,6 @@ using detail::playClip;
 using detail::setShown;
 using detail::setText;
 
-void CarRepairSystem::Cars::fields(engine::FieldVisitor& v) {
-    v("CarName", CarName);
-    v("CarLife", CarLife);
-    v("DamagePrice", DamagePrice);
-    v("Damage", Damage);
-}
-
 void CarRepairSystem::onStart() {
     CarSelectorScript = getComponent<CarSelector>();
     if (CarSelector* selector = CarSelectorScript.get()) {
@@ -119,23 +112,6 @@ const int* CarRepairSystem::priceOf(const Cars& c) {
 
 void CarRepairSystem::playSound(const std::shared_ptr<engine::AudioClip>& clip) {
     playClip(AuSource, clip);
-}
-
-void CarRepairSystem::fields(engine::FieldVisitor& v) {
-    v("Car", Car);
-    v("CarSelectorScript", CarSelectorScript);
-    v("CarSelected", CarSelected);
-    v("PreviousCarSelected", PreviousCarSelected);
-    v("Money", Money);
-    v("DamageLevel", DamageLevel);
-    v("CarDamaged", CarDamaged);
-    v("MainMenu", MainMenu);
-    v("PlayerMoney", PlayerMoney);
-    v("RepairPrice", RepairPrice);
-    v("AuSource", AuSource);
-    v("ButtonSound", ButtonSound);
-    v("RepairSound", RepairSound);
-    v("NotMoneySound", NotMoneySound);
 }
 
 void CarRepairSystem::operations(engine::OperationVisitor& o) {

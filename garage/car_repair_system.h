@@ -25,28 +25,27 @@ class CarRepairSystem final : public engine::Component {
 
     // Repair data of one car, in the garage's car order.
     struct Cars {
-        std::string CarName;          // the name in the condition key
-        float CarLife = 100;          // loaded from the store
-        std::vector<int> DamagePrice; // repair price for damage level 0, 1, 2
-        engine::ObjectRef Damage;     // damaged look of the garage model
-
-        void fields(engine::FieldVisitor& v);
+        ENGINE_RECORD(Cars)
+        ENGINE_FIELD(std::string, CarName);          // the name in the condition key
+        ENGINE_FIELD(float, CarLife) = 100;          // loaded from the store
+        ENGINE_FIELD(std::vector<int>, DamagePrice); // repair price for damage level 0, 1, 2
+        ENGINE_FIELD(engine::ObjectRef, Damage);     // damaged look of the garage model
     };
 
-    std::vector<Cars> Car;
-    engine::Ref<CarSelector> CarSelectorScript; // found at start on the own object
-    int CarSelected = 0;
-    int PreviousCarSelected = 0;               // index seen in the last frame
-    int Money = 5000;                          // balance last read
-    int DamageLevel = 0;                       // 0 light, 1 medium, 2 heavy
-    engine::ObjectRef CarDamaged;              // the damage panel
-    engine::ObjectRef MainMenu;                // the garage's main menu, hidden while the panel is open
-    engine::Ref<engine::Text> PlayerMoney;     // balance, plain decimal
-    engine::Ref<engine::Text> RepairPrice;     // price for the current level, plain decimal
-    engine::Ref<engine::AudioSource> AuSource; // taken at start from the own object
-    std::shared_ptr<engine::AudioClip> ButtonSound;
-    std::shared_ptr<engine::AudioClip> RepairSound;
-    std::shared_ptr<engine::AudioClip> NotMoneySound;
+    ENGINE_FIELD(std::vector<Cars>, Car);
+    ENGINE_FIELD(engine::Ref<CarSelector>, CarSelectorScript); // found at start on the own object
+    ENGINE_FIELD(int, CarSelected) = 0;
+    ENGINE_FIELD(int, PreviousCarSelected) = 0;               // index seen in the last frame
+    ENGINE_FIELD(int, Money) = 5000;                          // balance last read
+    ENGINE_FIELD(int, DamageLevel) = 0;                       // 0 light, 1 medium, 2 heavy
+    ENGINE_FIELD(engine::ObjectRef, CarDamaged);              // the damage panel
+    ENGINE_FIELD(engine::ObjectRef, MainMenu);                // the garage's main menu, hidden while the panel is open
+    ENGINE_FIELD(engine::Ref<engine::Text>, PlayerMoney);     // balance, plain decimal
+    ENGINE_FIELD(engine::Ref<engine::Text>, RepairPrice);     // price for the current level, plain decimal
+    ENGINE_FIELD(engine::Ref<engine::AudioSource>, AuSource); // taken at start from the own object
+    ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, ButtonSound);
+    ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, RepairSound);
+    ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, NotMoneySound);
 
     void Repair(); // pay for and perform the repair of the current car
     void Back();   // button sound; close the damage display
@@ -54,7 +53,6 @@ class CarRepairSystem final : public engine::Component {
 
     void onStart() override;
     void onFrame() override;
-    void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& o) override;
 
 private:

@@ -37,16 +37,6 @@ void ease(const engine::Ref<engine::Slider>& slider, float target) {
 
 } // namespace
 
-void CarSelector::Cars::fields(engine::FieldVisitor& v) {
-    v("name", name);
-    v("carObj", carObj);
-    v("price", price);
-    v("Unlocked", Unlocked);
-    v("Torque", Torque);
-    v("HorsePower", HorsePower);
-    v("BrakeTorque", BrakeTorque);
-}
-
 // ---- Start ----
 
 void CarSelector::onStart() {
@@ -247,36 +237,6 @@ bool CarSelector::keepIndexInRoster(const char* where) {
 }
 
 // ---- Reflection ----
-
-void CarSelector::fields(engine::FieldVisitor& v) {
-    v("car", car);
-    v("CanKeyboardChange", CanKeyboardChange);
-    v("Locked", Locked);
-    v("CarName", CarName);
-    v("CarPrice", CarPrice);
-    v("Buy", Buy);
-    v("Select", Select);
-    v("NotMoney", NotMoney);
-    v("CarTorqueUI", CarTorqueUI);
-    v("CarHpUI", CarHpUI);
-    v("CarBrakeUI", CarBrakeUI);
-    v("CarSelected", CarSelected);
-    v("TotalCar", TotalCar);
-    v("StartMoney", StartMoney);
-    v("Money", Money);
-    v("MoneyText", MoneyText);
-    v("AuSource", AuSource);
-    v("ButtonSound", ButtonSound);
-    v("BuySound", BuySound);
-    v("NotMoneySound", NotMoneySound);
-    v("ColorScript", ColorScript);
-    v("BodyScript", BodyScript);
-    v("PerformanceScript", PerformanceScript);
-    v("DetailsScript", DetailsScript);
-    v("DecalsSystemScript", DecalsSystemScript);
-    v("AutoBuyCar", AutoBuyCar);
-    v("LatencyTime", LatencyTime);
-}
 
 void CarSelector::operations(engine::OperationVisitor& o) {
     o("Previous", &CarSelector::Previous);

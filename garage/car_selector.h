@@ -32,48 +32,47 @@ class CarSelector final : public engine::Component {
 
     // One car of the roster; its position in CarSelector::car is the car index.
     struct Cars {
-        std::string name;         // shown in the name label
-        engine::ObjectRef carObj; // the car's garage model; one model is visible at a time
-        int price = 0;
-        bool Unlocked = false; // owned; loaded at start, set on purchase
-        float Torque = 0;      // stats shown on the sliders; the performance shop overwrites them
-        float HorsePower = 0;
-        float BrakeTorque = 0;
-
-        void fields(engine::FieldVisitor& v);
+        ENGINE_RECORD(Cars)
+        ENGINE_FIELD(std::string, name);         // shown in the name label
+        ENGINE_FIELD(engine::ObjectRef, carObj); // the car's garage model; one model is visible at a time
+        ENGINE_FIELD(int, price) = 0;
+        ENGINE_FIELD(bool, Unlocked) = false; // owned; loaded at start, set on purchase
+        ENGINE_FIELD(float, Torque) = 0;      // stats shown on the sliders; the performance shop overwrites them
+        ENGINE_FIELD(float, HorsePower) = 0;
+        ENGINE_FIELD(float, BrakeTorque) = 0;
     };
 
-    std::vector<Cars> car;
-    bool CanKeyboardChange = false;   // left and right arrow keys page the roster
-    engine::Ref<engine::Text> Locked; // "Locked" or "Unlocked"
-    engine::Ref<engine::Text> CarName;
-    engine::Ref<engine::Text> CarPrice; // "25000 $", empty for an owned car
-    engine::ObjectRef Buy;              // shown for a car not owned
-    engine::ObjectRef Select;           // shown for an owned car
-    engine::ObjectRef NotMoney;         // the not-enough-money panel; its own wiring closes it
-    engine::Ref<engine::Slider> CarTorqueUI;
-    engine::Ref<engine::Slider> CarHpUI;
-    engine::Ref<engine::Slider> CarBrakeUI;
-    int CarSelected = 0;                       // browsed car index
-    int TotalCar = 0;                          // set at start
-    int StartMoney = 50000;                    // balance when the store holds none
-    int Money = 5000;                          // balance read at the last refresh (and by BuyFunc before it compares)
-    engine::Ref<engine::Text> MoneyText;       // "50000 $"
-    engine::Ref<engine::AudioSource> AuSource; // taken at start from the own object
-    std::shared_ptr<engine::AudioClip> ButtonSound;
-    std::shared_ptr<engine::AudioClip> BuySound;
-    std::shared_ptr<engine::AudioClip> NotMoneySound;
+    ENGINE_FIELD(std::vector<Cars>, car);
+    ENGINE_FIELD(bool, CanKeyboardChange) = false;   // left and right arrow keys page the roster
+    ENGINE_FIELD(engine::Ref<engine::Text>, Locked); // "Locked" or "Unlocked"
+    ENGINE_FIELD(engine::Ref<engine::Text>, CarName);
+    ENGINE_FIELD(engine::Ref<engine::Text>, CarPrice); // "25000 $", empty for an owned car
+    ENGINE_FIELD(engine::ObjectRef, Buy);              // shown for a car not owned
+    ENGINE_FIELD(engine::ObjectRef, Select);           // shown for an owned car
+    ENGINE_FIELD(engine::ObjectRef, NotMoney);         // the not-enough-money panel; its own wiring closes it
+    ENGINE_FIELD(engine::Ref<engine::Slider>, CarTorqueUI);
+    ENGINE_FIELD(engine::Ref<engine::Slider>, CarHpUI);
+    ENGINE_FIELD(engine::Ref<engine::Slider>, CarBrakeUI);
+    ENGINE_FIELD(int, CarSelected) = 0;    // browsed car index
+    ENGINE_FIELD(int, TotalCar) = 0;       // set at start
+    ENGINE_FIELD(int, StartMoney) = 50000; // balance when the store holds none
+    ENGINE_FIELD(int, Money) = 5000;       // balance read at the last refresh (and by BuyFunc before it compares)
+    ENGINE_FIELD(engine::Ref<engine::Text>, MoneyText);       // "50000 $"
+    ENGINE_FIELD(engine::Ref<engine::AudioSource>, AuSource); // taken at start from the own object
+    ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, ButtonSound);
+    ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, BuySound);
+    ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, NotMoneySound);
     // Shops handed the browsed index through their SetCarSelected(int); each may be empty.
-    engine::Ref<engine::Component> ColorScript;        // paint shop
-    engine::Ref<engine::Component> BodyScript;         // body-kit shop
-    engine::Ref<engine::Component> PerformanceScript;  // performance shop
-    engine::Ref<engine::Component> DetailsScript;      // stance tuning
-    engine::Ref<engine::Component> DecalsSystemScript; // livery painter
-    bool AutoBuyCar = true;                            // a purchase also selects the car
+    ENGINE_FIELD(engine::Ref<engine::Component>, ColorScript);        // paint shop
+    ENGINE_FIELD(engine::Ref<engine::Component>, BodyScript);         // body-kit shop
+    ENGINE_FIELD(engine::Ref<engine::Component>, PerformanceScript);  // performance shop
+    ENGINE_FIELD(engine::Ref<engine::Component>, DetailsScript);      // stance tuning
+    ENGINE_FIELD(engine::Ref<engine::Component>, DecalsSystemScript); // livery painter
+    ENGINE_FIELD(bool, AutoBuyCar) = true;                            // a purchase also selects the car
     // Seconds. 0: hand the index to the shops at once. Above 0: one shop per LatencyTime after the page
     // step (stance at 1x, paint 2x, body kit 3x, performance 4x, livery painter 5x), each getting the
     // index browsed at its own step; a new page step starts another such hand-over beside it.
-    float LatencyTime = 0;
+    ENGINE_FIELD(float, LatencyTime) = 0;
 
     void Previous();
     void Next();
@@ -88,7 +87,6 @@ class CarSelector final : public engine::Component {
 
     void onStart() override;
     void onFrame() override;
-    void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& o) override;
 
 private:

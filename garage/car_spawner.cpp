@@ -45,15 +45,6 @@ void CarSpawner::Back(std::string sceneName) {
     engine::Scenes::load(sceneName);
 }
 
-void CarSpawner::fields(engine::FieldVisitor& v) {
-    v("ObjToSpawn", ObjToSpawn);
-    v("SpawnPoint", SpawnPoint);
-    v("ObjSelected", ObjSelected);
-    v("PauseKeyCode", PauseKeyCode);
-    v("IsGamePaused", IsGamePaused);
-    v("PauseUI", PauseUI);
-}
-
 void CarSpawner::operations(engine::OperationVisitor& o) {
     o("PauseTheGame", &CarSpawner::PauseTheGame);
     o("Back", &CarSpawner::Back);

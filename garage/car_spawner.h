@@ -17,12 +17,12 @@ namespace garage {
 class CarSpawner final : public engine::Component {
     ENGINE_COMPONENT(CarSpawner)
 
-    int ObjToSpawn = 0;                         // car index read at start
-    engine::Ref<engine::Transform> SpawnPoint;  // replaced at start by the spawner's own transform
-    std::vector<engine::ObjectRef> ObjSelected; // one car template per car, in the garage's car order
-    engine::KeyCode PauseKeyCode = engine::KeyCode::Escape;
-    bool IsGamePaused = false;
-    engine::ObjectRef PauseUI; // the pause panel
+    ENGINE_FIELD(int, ObjToSpawn) = 0;                         // car index read at start
+    ENGINE_FIELD(engine::Ref<engine::Transform>, SpawnPoint);  // replaced at start by the spawner's own transform
+    ENGINE_FIELD(std::vector<engine::ObjectRef>, ObjSelected); // one car template per car, in the garage's car order
+    ENGINE_FIELD(engine::KeyCode, PauseKeyCode) = engine::KeyCode::Escape;
+    ENGINE_FIELD(bool, IsGamePaused) = false;
+    ENGINE_FIELD(engine::ObjectRef, PauseUI); // the pause panel
 
     // Toggles the pause panel (also bound to the panel's buttons).
     void PauseTheGame();
@@ -31,7 +31,6 @@ class CarSpawner final : public engine::Component {
 
     void onStart() override;
     void onFrame() override;
-    void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& o) override;
 };
 

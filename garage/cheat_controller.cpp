@@ -80,21 +80,6 @@ void CheatController::answer(std::string text) {
     if (engine::InputField* field = CheatField.get()) field->setText(std::move(text));
 }
 
-void CheatController::fields(engine::FieldVisitor& v) {
-    v("CheatUI", CheatUI);
-    v("Enabled", Enabled);
-    v("Cheat", Cheat);
-    v("CheatField", CheatField);
-    v("CodeAddMoney", CodeAddMoney);
-    v("moneyToAdd", moneyToAdd);
-    v("PlayerMoney", PlayerMoney);
-    v("CodeEraseMemory", CodeEraseMemory);
-    v("SceneToReload", SceneToReload);
-    v("CodeToggleMenu", CodeToggleMenu);
-    v("MenuCanvas", MenuCanvas);
-    v("CanvasEnabled", CanvasEnabled);
-}
-
 void CheatController::operations(engine::OperationVisitor& o) {
     o("CheckCheat", &CheatController::CheckCheat);
 }

@@ -17,23 +17,22 @@ namespace garage {
 class CheatController final : public engine::Component {
     ENGINE_COMPONENT(CheatController)
 
-    engine::ObjectRef CheatUI; // the console panel
-    bool Enabled = false;      // console open
-    std::string Cheat;         // the field's text, copied every frame
-    engine::Ref<engine::InputField> CheatField;
-    std::string CodeAddMoney = "CashBoostNow";
-    int moneyToAdd = 5000; // granted per use
-    int PlayerMoney = 0;   // balance found before the last grant
-    std::string CodeEraseMemory = "ResetEverythingNow";
-    std::string SceneToReload = "TuningScene"; // loaded after an erase; empty: none
-    std::string CodeToggleMenu = "ToggleMenuOK";
-    engine::ObjectRef MenuCanvas; // the hidden menu
-    bool CanvasEnabled = false;   // hidden menu shown
+    ENGINE_FIELD(engine::ObjectRef, CheatUI); // the console panel
+    ENGINE_FIELD(bool, Enabled) = false;      // console open
+    ENGINE_FIELD(std::string, Cheat);         // the field's text, copied every frame
+    ENGINE_FIELD(engine::Ref<engine::InputField>, CheatField);
+    ENGINE_FIELD(std::string, CodeAddMoney) = "CashBoostNow";
+    ENGINE_FIELD(int, moneyToAdd) = 5000; // granted per use
+    ENGINE_FIELD(int, PlayerMoney) = 0;   // balance found before the last grant
+    ENGINE_FIELD(std::string, CodeEraseMemory) = "ResetEverythingNow";
+    ENGINE_FIELD(std::string, SceneToReload) = "TuningScene"; // loaded after an erase; empty: none
+    ENGINE_FIELD(std::string, CodeToggleMenu) = "ToggleMenuOK";
+    ENGINE_FIELD(engine::ObjectRef, MenuCanvas); // the hidden menu
+    ENGINE_FIELD(bool, CanvasEnabled) = false;   // hidden menu shown
 
     void CheckCheat();
 
     void onFrame() override;
-    void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& o) override;
 
 private:

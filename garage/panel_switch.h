@@ -13,13 +13,12 @@ namespace garage {
 class PanelSwitch final : public engine::Component {
     ENGINE_COMPONENT(PanelSwitch)
 
-    engine::ObjectRef Target; // the panel; empty does nothing
+    ENGINE_FIELD(engine::ObjectRef, Target); // the panel; empty does nothing
 
     void Show();
     void Hide();
     void Toggle();
 
-    void fields(engine::FieldVisitor& v) override { v("Target", Target); }
     void operations(engine::OperationVisitor& o) override {
         o("Show", &PanelSwitch::Show);
         o("Hide", &PanelSwitch::Hide);

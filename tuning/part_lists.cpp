@@ -27,11 +27,6 @@ int showOrStock(const PartList& parts, int index) {
     return index;
 }
 
-void showOnly(const PartList& parts, int index, std::string_view category, const engine::SceneObject& owner) {
-    if (parts.empty()) return; // a template without this category keeps the rest of its kit
-    hideAll(parts);
-    showPart(parts, index, category, owner);
-}
 } // namespace
 
 int showPart(const PartList& parts, int index, std::string_view category, const engine::SceneObject& owner) {
@@ -40,58 +35,23 @@ int showPart(const PartList& parts, int index, std::string_view category, const 
     return showOrStock(parts, index);
 }
 
-// ---- BodyKitParts ----
-
-void BodyKitParts::showCategories(int frontBumper, int rearBumper, int sideSkirt, int hood, int roof, int spoiler,
-                                  const engine::SceneObject& owner) const {
-    showOnly(FrontBumpers, frontBumper, "FrontBumper", owner);
-    showOnly(RearBumpers, rearBumper, "RearBumper", owner);
-    showOnly(SideSkirts, sideSkirt, "SideSkirt", owner);
-    showOnly(Hoods, hood, "Hood", owner);
-    showOnly(Roofs, roof, "Roof", owner);
-    showOnly(spoilers, spoiler, "Spoiler", owner);
+void showOnly(const PartList& parts, int index, std::string_view category, const engine::SceneObject& owner) {
+    if (parts.empty()) return;
+    hideAll(parts);
+    showPart(parts, index, category, owner);
 }
 
-void BodyKitParts::showWheels(int wheel, const engine::SceneObject& owner) const {
-    hideAll(WheelFR);
-    hideAll(WheelFL);
-    hideAll(WheelRR);
-    hideAll(WheelRL);
-    // One stored wheel index serves all four wheels: a missing design is one fault, logged once.
-    const std::pair<const PartList*, std::string_view> wheels[4] = {
-        {&WheelFR, "WheelFR"}, {&WheelFL, "WheelFL"}, {&WheelRR, "WheelRR"}, {&WheelRL, "WheelRL"}};
+void showInEach(std::span<const NamedPartList> lists, int index, const engine::SceneObject& owner) {
+    for (const NamedPartList& list : lists) hideAll(*list.parts);
     bool logged = false;
-    for (const auto& [list, name] : wheels) {
-        if (list->empty()) continue;
-        if (!logged && !holds(*list, wheel)) {
-            logMissingPart(*list, wheel, name, owner);
+    for (const NamedPartList& list : lists) {
+        if (list.parts->empty()) continue;
+        if (!logged && !holds(*list.parts, index)) {
+            logMissingPart(*list.parts, index, list.category, owner);
             logged = true;
         }
-        showOrStock(*list, wheel);
+        showOrStock(*list.parts, index);
     }
-}
-
-void BodyKitParts::partListFields(engine::FieldVisitor& v) {
-    v("FrontBumpers", FrontBumpers);
-    v("RearBumpers", RearBumpers);
-    v("SideSkirts", SideSkirts);
-    v("Hoods", Hoods);
-    v("Roofs", Roofs);
-    v("spoilers", spoilers);
-    v("WheelFR", WheelFR);
-    v("WheelRR", WheelRR);
-    v("WheelFL", WheelFL);
-    v("WheelRL", WheelRL);
-}
-
-void BodyKitParts::selectedFields(engine::FieldVisitor& v) {
-    v("FrontBumperSelected", FrontBumperSelected);
-    v("RearBumperSelected", RearBumperSelected);
-    v("SideSkirtSelected", SideSkirtSelected);
-    v("HoodSelected", HoodSelected);
-    v("RoofSelected", RoofSelected);
-    v("SpoilerSelected", SpoilerSelected);
-    v("WheelSelected", WheelSelected);
 }
 
 } // namespace tuning

@@ -4,6 +4,7 @@
 // to the car model: in each category exactly one object is shown.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -21,31 +22,16 @@ void hideAll(const PartList& parts);
 // whole car. An empty list shows nothing. Returns the index shown, -1 for none.
 int showPart(const PartList& parts, int index, std::string_view category, const engine::SceneObject& owner);
 
-// The part lists and shown indices a body-kit component carries. TuningLoader and RandomTuning
-// inherit it, so the lists and indices keep the field names scene builders and the console use.
-struct BodyKitParts {
-    PartList FrontBumpers, RearBumpers, SideSkirts, Hoods, Roofs, spoilers;
-    PartList WheelFR, WheelRR, WheelFL, WheelRL; // one entry per wheel design
-    int FrontBumperSelected = 0;
-    int RearBumperSelected = 0;
-    int SideSkirtSelected = 0;
-    int HoodSelected = 0;
-    int RoofSelected = 0;
-    int SpoilerSelected = 0;
-    int WheelSelected = 0;
+// Hides every part of a non-empty list, then shows `parts[index]` as showPart() does; an empty list
+// is left alone, so a model without that category keeps the rest of its kit.
+void showOnly(const PartList& parts, int index, std::string_view category, const engine::SceneObject& owner);
 
-    // In each of the six categories shows the given part and hides the others; an empty list is
-    // left alone. Out-of-range indices as in showPart().
-    void showCategories(int frontBumper, int rearBumper, int sideSkirt, int hood, int roof, int spoiler,
-                        const engine::SceneObject& owner) const;
-    // Shows wheel design `wheel` on each of the four wheels and hides the other designs. A design
-    // missing from the lists shows design 0 with one log line for the car, not one per wheel.
-    void showWheels(int wheel, const engine::SceneObject& owner) const;
-
-    // The ten lists, FrontBumpers .. WheelRL, as the components list them.
-    void partListFields(engine::FieldVisitor& v);
-    // The seven indices, FrontBumperSelected .. WheelSelected.
-    void selectedFields(engine::FieldVisitor& v);
+struct NamedPartList {
+    const PartList* parts;
+    std::string_view category;
 };
+// Hides every part of each list, then shows entry `index` of each non-empty one (one wheel design
+// on all four wheels). A missing entry shows part 0 and is one fault: logged once for all lists.
+void showInEach(std::span<const NamedPartList> lists, int index, const engine::SceneObject& owner);
 
 } // namespace tuning

@@ -49,29 +49,4 @@ void PerformancesLoader::onStart() {
     car->maxMotorTorque += stageAmount(brakeLevel, BrakeStage1, BrakeStage2, BrakeStage3);
 }
 
-void PerformancesLoader::fields(engine::FieldVisitor& v) {
-    v("CarNumber", CarNumber);
-    v("controller", controller);
-    v("EngineStage0", EngineStage0);
-    v("EngineStage1", EngineStage1);
-    v("EngineStage2", EngineStage2);
-    v("EngineStage3", EngineStage3);
-    v("TurboStage0", TurboStage0);
-    v("TurboStage1", TurboStage1);
-    v("TurboStage2", TurboStage2);
-    v("TurboStage3", TurboStage3);
-    v("BrakeStage0", BrakeStage0);
-    v("BrakeStage1", BrakeStage1);
-    v("BrakeStage2", BrakeStage2);
-    v("BrakeStage3", BrakeStage3);
-    v("ClutchStage0", ClutchStage0);
-    v("ClutchStage1", ClutchStage1);
-    v("ClutchStage2", ClutchStage2);
-    v("ClutchStage3", ClutchStage3);
-    v("N2oStage0", N2oStage0);
-    v("N2oStage1", N2oStage1);
-    v("N2oStage2", N2oStage2);
-    v("N2oStage3", N2oStage3);
-}
-
 } // namespace tuning

@@ -16,16 +16,31 @@ namespace tuning {
 class PerformancesLoader final : public engine::Component {
     ENGINE_COMPONENT(PerformancesLoader)
 
-    int CarNumber = 0;
-    engine::Ref<driving::SmartCarController> controller; // unset: the controller on this object, at start
-    int EngineStage0 = 0, EngineStage1 = 200, EngineStage2 = 400, EngineStage3 = 800;
-    int TurboStage0 = 0, TurboStage1 = 300, TurboStage2 = 500, TurboStage3 = 900;
-    int BrakeStage0 = 0, BrakeStage1 = 400, BrakeStage2 = 1000, BrakeStage3 = 1600;
-    int ClutchStage0 = 0, ClutchStage1 = 400, ClutchStage2 = 1000, ClutchStage3 = 1600;
-    int N2oStage0 = 0, N2oStage1 = 400, N2oStage2 = 1000, N2oStage3 = 1600;
+    ENGINE_FIELD(int, CarNumber) = 0;
+    ENGINE_FIELD(engine::Ref<driving::SmartCarController>,
+                 controller); // unset: the controller on this object, at start
+    ENGINE_FIELD(int, EngineStage0) = 0;
+    ENGINE_FIELD(int, EngineStage1) = 200;
+    ENGINE_FIELD(int, EngineStage2) = 400;
+    ENGINE_FIELD(int, EngineStage3) = 800;
+    ENGINE_FIELD(int, TurboStage0) = 0;
+    ENGINE_FIELD(int, TurboStage1) = 300;
+    ENGINE_FIELD(int, TurboStage2) = 500;
+    ENGINE_FIELD(int, TurboStage3) = 900;
+    ENGINE_FIELD(int, BrakeStage0) = 0;
+    ENGINE_FIELD(int, BrakeStage1) = 400;
+    ENGINE_FIELD(int, BrakeStage2) = 1000;
+    ENGINE_FIELD(int, BrakeStage3) = 1600;
+    ENGINE_FIELD(int, ClutchStage0) = 0;
+    ENGINE_FIELD(int, ClutchStage1) = 400;
+    ENGINE_FIELD(int, ClutchStage2) = 1000;
+    ENGINE_FIELD(int, ClutchStage3) = 1600;
+    ENGINE_FIELD(int, N2oStage0) = 0;
+    ENGINE_FIELD(int, N2oStage1) = 400;
+    ENGINE_FIELD(int, N2oStage2) = 1000;
+    ENGINE_FIELD(int, N2oStage3) = 1600;
 
     void onStart() override;
-    void fields(engine::FieldVisitor& v) override;
 };
 
 } // namespace tuning

@@ -27,9 +27,4 @@ void RandomTuning::UpdateTuning(int frontBumper, int rearBumper, int sideSkirt, 
     showWheels(wheel, object());
 }
 
-void RandomTuning::fields(engine::FieldVisitor& v) {
-    partListFields(v);
-    selectedFields(v);
-}
-
 } // namespace tuning

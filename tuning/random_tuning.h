@@ -6,19 +6,18 @@
 #pragma once
 
 #include "engine/core/scene.h"
-#include "tuning/part_lists.h"
+#include "tuning/body_kit_parts.h"
 
 namespace tuning {
 
 // The lists (FrontBumpers .. WheelRL) and the drawn indices (FrontBumperSelected .. WheelSelected)
 // come from BodyKitParts.
-class RandomTuning final : public engine::Component, public BodyKitParts {
+class RandomTuning final : public BodyKitParts {
     ENGINE_COMPONENT(RandomTuning)
 
     void UpdateTuning(int frontBumper, int rearBumper, int sideSkirt, int hood, int roof, int spoiler, int wheel);
 
     void onStart() override;
-    void fields(engine::FieldVisitor& v) override;
 };
 
 } // namespace tuning

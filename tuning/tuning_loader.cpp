@@ -30,13 +30,4 @@ void TuningLoader::UpdateTuning(int frontBumper, int rearBumper, int sideSkirt, 
         if (engine::Text3D* plate = PlateText.get()) plate->text = PlateTextLoaded;
 }
 
-void TuningLoader::fields(engine::FieldVisitor& v) {
-    v("CarNumber", CarNumber);
-    partListFields(v);
-    v("LoadPlate", LoadPlate);
-    v("PlateText", PlateText);
-    selectedFields(v);
-    v("PlateTextLoaded", PlateTextLoaded);
-}
-
 } // namespace tuning

@@ -11,26 +11,25 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/text3d.h"
-#include "tuning/part_lists.h"
+#include "tuning/body_kit_parts.h"
 
 namespace tuning {
 
 // The lists (FrontBumpers .. WheelRL) and the loaded indices (FrontBumperSelected .. WheelSelected)
 // come from BodyKitParts.
-class TuningLoader final : public engine::Component, public BodyKitParts {
+class TuningLoader final : public BodyKitParts {
     ENGINE_COMPONENT(TuningLoader)
 
-    int CarNumber = 0; // car index in the garage's car order: selects the SaveStore keys
-    bool LoadPlate = true;
-    engine::Ref<engine::Text3D> PlateText;
-    std::string PlateTextLoaded = "null";
+    ENGINE_FIELD(int, CarNumber) = 0; // car index in the garage's car order: selects the SaveStore keys
+    ENGINE_FIELD(bool, LoadPlate) = true;
+    ENGINE_FIELD(engine::Ref<engine::Text3D>, PlateText);
+    ENGINE_FIELD(std::string, PlateTextLoaded) = "null";
 
     // Shows the given part of each category, the wheel design on all four wheels, and the loaded
     // plate text when LoadPlate is set.
     void UpdateTuning(int frontBumper, int rearBumper, int sideSkirt, int hood, int roof, int spoiler, int wheel);
 
     void onStart() override;
-    void fields(engine::FieldVisitor& v) override;
 };
 
 } // namespace tuning

@@ -13,11 +13,6 @@ void DriveButton::onFrame() {
     if (engine::Input::getKeyDown(DriveKey)) Drive();
 }
 
-void DriveButton::fields(engine::FieldVisitor& v) {
-    v("SceneName", SceneName);
-    v("DriveKey", DriveKey);
-}
-
 void DriveButton::operations(engine::OperationVisitor& o) {
     o("Drive", &DriveButton::Drive);
 }

@@ -15,13 +15,13 @@ namespace content {
 class DriveButton final : public engine::Component {
     ENGINE_COMPONENT(DriveButton)
 
-    std::string SceneName = "TestTrack";
-    engine::KeyCode DriveKey = engine::KeyCode::T; // T for track: free in the garage and its console codes
+    ENGINE_FIELD(std::string, SceneName) = "TestTrack";
+    ENGINE_FIELD(engine::KeyCode,
+                 DriveKey) = engine::KeyCode::T; // T for track: free in the garage and its console codes
 
     void Drive();
 
     void onFrame() override;
-    void fields(engine::FieldVisitor& v) override;
     void operations(engine::OperationVisitor& o) override;
 };
 

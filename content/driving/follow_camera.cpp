@@ -24,12 +24,4 @@ void FollowCamera::onLateFrame() {
     transform().lookAt(t.position() + Vector3::up() * lookHeight);
 }
 
-void FollowCamera::fields(engine::FieldVisitor& v) {
-    v("target", target);
-    v("distance", distance);
-    v("height", height);
-    v("lookHeight", lookHeight);
-    v("followRate", followRate);
-}
-
 } // namespace content

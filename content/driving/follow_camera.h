@@ -12,14 +12,13 @@ namespace content {
 class FollowCamera final : public engine::Component {
     ENGINE_COMPONENT(FollowCamera)
 
-    engine::ObjectRef target; // empty: the first active object tagged "Player"
-    float distance = 7.0f;    // metres behind the target
-    float height = 2.8f;      // metres above it
-    float lookHeight = 1.0f;  // the point looked at, above the target's origin
-    float followRate = 6.0f;  // 1/s: how fast the camera closes the gap (exponential)
+    ENGINE_FIELD(engine::ObjectRef, target); // empty: the first active object tagged "Player"
+    ENGINE_FIELD(float, distance) = 7.0f;    // metres behind the target
+    ENGINE_FIELD(float, height) = 2.8f;      // metres above it
+    ENGINE_FIELD(float, lookHeight) = 1.0f;  // the point looked at, above the target's origin
+    ENGINE_FIELD(float, followRate) = 6.0f;  // 1/s: how fast the camera closes the gap (exponential)
 
     void onLateFrame() override;
-    void fields(engine::FieldVisitor& v) override;
 };
 
 } // namespace content

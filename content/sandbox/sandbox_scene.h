@@ -13,34 +13,27 @@ namespace sandbox {
 
 class Spinner : public engine::Component {
     ENGINE_COMPONENT(Spinner)
-    float Speed = 90; // degrees per second
+    ENGINE_FIELD(float, Speed) = 90; // degrees per second
     void onFrame() override;
     void Reverse() { Speed = -Speed; }
-    void fields(engine::FieldVisitor& v) override { v("Speed", Speed); }
     void operations(engine::OperationVisitor& o) override { o("Reverse", &Spinner::Reverse); }
 };
 
 class Blinker : public engine::Component {
     ENGINE_COMPONENT(Blinker)
-    float Interval = 0.5f;
-    int Blinks = 0;
-    engine::ObjectRef Lamp;
+    ENGINE_FIELD(float, Interval) = 0.5f;
+    ENGINE_FIELD(int, Blinks) = 0;
+    ENGINE_FIELD(engine::ObjectRef, Lamp);
     void onStart() override { startRoutine(Blink()); }
     engine::Routine Blink();
-    void fields(engine::FieldVisitor& v) override {
-        v("Interval", Interval);
-        v("Blinks", Blinks);
-        v("Lamp", Lamp);
-    }
 };
 
 class Clock : public engine::Component {
     ENGINE_COMPONENT(Clock)
-    int Ticks = 0;
+    ENGINE_FIELD(int, Ticks) = 0;
     void onStart() override { callEvery("Tick", 1, 1); }
     void Tick() { ++Ticks; }
     void Reset() { Ticks = 0; }
-    void fields(engine::FieldVisitor& v) override { v("Ticks", Ticks); }
     void operations(engine::OperationVisitor& o) override {
         o("Tick", &Clock::Tick);
         o("Reset", &Clock::Reset);
@@ -50,26 +43,17 @@ class Clock : public engine::Component {
 // On the "Crate" template: Lid points into the template, so each copy's Lid is its own.
 class Crate : public engine::Component {
     ENGINE_COMPONENT(Crate)
-    engine::ObjectRef Lid;
-    int Number = 0;
-    void fields(engine::FieldVisitor& v) override {
-        v("Lid", Lid);
-        v("Number", Number);
-    }
+    ENGINE_FIELD(engine::ObjectRef, Lid);
+    ENGINE_FIELD(int, Number) = 0;
 };
 
 class Spawner : public engine::Component {
     ENGINE_COMPONENT(Spawner)
-    float Spacing = 2;
-    int Spawned = 0;
-    engine::ObjectRef Last;
+    ENGINE_FIELD(float, Spacing) = 2;
+    ENGINE_FIELD(int, Spawned) = 0;
+    ENGINE_FIELD(engine::ObjectRef, Last);
     void Spawn();
     void SpawnLater(float delay) { callAfter("Spawn", delay); }
-    void fields(engine::FieldVisitor& v) override {
-        v("Spacing", Spacing);
-        v("Spawned", Spawned);
-        v("Last", Last);
-    }
     void operations(engine::OperationVisitor& o) override {
         o("Spawn", &Spawner::Spawn);
         o("SpawnLater", &Spawner::SpawnLater);

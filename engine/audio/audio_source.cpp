@@ -17,9 +17,9 @@ namespace {
 constexpr float kMaxPitch = 10;
 }
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Component(other), clip(other.clip), loop(other.loop), volume(other.volume), pitch(other.pitch),
-      playOnCreate(other.playOnCreate) {}
+AudioSource::AudioSource(const AudioSource& other) : Component(other) {
+    ENGINE_COPY_FIELDS(other);
+}
 
 AudioSource::~AudioSource() {
     release();

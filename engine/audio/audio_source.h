@@ -22,11 +22,12 @@ namespace engine {
 class AudioSource : public Component {
     ENGINE_COMPONENT(AudioSource)
 
-    std::shared_ptr<AudioClip> clip;
-    bool loop = false;
-    float volume = 1;          // 0..1, linear gain
-    float pitch = 1;           // speed and pitch together: 2 is an octave up at twice the speed; 0..10, 0 holds
-    bool playOnCreate = false; // plays `clip` when the source is created (and each time it is enabled again)
+    ENGINE_FIELD(std::shared_ptr<AudioClip>, clip);
+    ENGINE_FIELD(bool, loop) = false;
+    ENGINE_FIELD(float, volume) = 1; // 0..1, linear gain
+    ENGINE_FIELD(float, pitch) = 1;  // speed and pitch together: 2 is an octave up at twice the speed; 0..10, 0 holds
+    ENGINE_FIELD(bool,
+                 playOnCreate) = false; // plays `clip` when the source is created (and each time it is enabled again)
 
     AudioSource() = default;
     AudioSource(const AudioSource& other); // the settings; the copy is silent until played
@@ -45,12 +46,7 @@ class AudioSource : public Component {
     void onLateFrame() override { applySettings(); }
     void onDestroy() override { release(); }
 
-    void fields(FieldVisitor& v) override {
-        v("clip", clip);
-        v("loop", loop);
-        v("volume", volume);
-        v("pitch", pitch);
-        v("playOnCreate", playOnCreate);
+    void computedFields(FieldVisitor& v) {
         v.visit("isPlaying", property<&AudioSource::isPlaying>(*this));
         v.visit("time", property<&AudioSource::time>(*this));
     }

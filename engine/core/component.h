@@ -1,13 +1,13 @@
 // engine/core/component.h — behaviour attached to a scene object, called by the frame loop.
 //
-// A component class starts with ENGINE_COMPONENT(Name); its public fields are scene data, named in
-// fields(); its public operations (at most one int/float/string/bool argument) in operations().
+// A component class starts with ENGINE_COMPONENT(Name); its scene data is declared with ENGINE_FIELD
+// (engine/core/reflect.h), its public operations (at most one int/float/string/bool argument) are
+// named in operations().
 //
 //   class Spinner : public engine::Component {
 //       ENGINE_COMPONENT(Spinner)
-//       float Speed = 90;
+//       ENGINE_FIELD(float, Speed) = 90;
 //       void onFrame() override { transform().rotate({0, Speed * Time::deltaTime(), 0}); }
-//       void fields(FieldVisitor& v) override { v("Speed", Speed); }
 //   };
 #pragma once
 
@@ -34,6 +34,8 @@ public:
 
     virtual std::string_view typeName() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
+    // Every ENGINE_FIELD of the class and its bases, then its computedFields(); made by
+    // ENGINE_COMPONENT, never written by hand.
     virtual void fields(FieldVisitor&) {}
     virtual void operations(OperationVisitor&) {}
 
@@ -84,6 +86,9 @@ public:
     bool invoke(std::string_view op, const Arg& arg = {});
     bool hasOperation(std::string_view op);
 
+    // The empty start of every component's declared field list (engine/core/reflect.h).
+    static detail::FieldList<> engineFieldList(detail::FieldRank<0>);
+
 protected:
     Component() = default;
     // A copy (instantiate) belongs to no object yet, has not started and runs no routine.
@@ -121,5 +126,8 @@ public:                                                                         
     static constexpr std::string_view staticTypeName() { return #Type; }                                    \
     std::string_view typeName() const override { return #Type; }                                           \
     std::unique_ptr<::engine::Component> clone() const override { return ::engine::detail::cloneComponent(*this); } \
+    void fields(::engine::FieldVisitor& v) override {                                                       \
+        ::engine::detail::visitDeclaredFields<ENGINE_DETAIL_FIELDS_SO_FAR>(*this, v);                      \
+    }                                                                                                        \
                                                                                                              \
 public:

@@ -5,6 +5,7 @@
 #include "engine/core/assert.h"
 
 namespace engine {
+
 namespace {
 
 // Slot 0 stays empty so that a zero id is null. A freed slot's generation moves on, so every

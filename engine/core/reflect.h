@@ -1,11 +1,27 @@
-// engine/core/reflect.h — one declaration per component names its fields and operations.
+// engine/core/reflect.h — a component's data is declared once: the member and its reflected name
+// in one statement.
 //
-//   void fields(FieldVisitor& v) override { v("CarSelected", CarSelected); v("car", car); }
-//   void operations(OperationVisitor& o) override { o("Next", &CarSelector::Next); }
+//   class CarSelector final : public engine::Component {
+//       ENGINE_COMPONENT(CarSelector)
+//       ENGINE_FIELD(int, CarSelected) = 0; // browsed car index
+//       ENGINE_FIELD(std::vector<Cars>, car);
+//       void operations(OperationVisitor& o) override { o("Next", &CarSelector::Next); }
+//   };
+//
+//   struct Cars {               // a record type (a struct in a list)
+//       ENGINE_RECORD(Cars)
+//       ENGINE_FIELD(std::string, name);
+//   };
 //
 // The automation console reads and writes fields by path, widget bindings and named messages call
-// operations by name, and instantiate() remaps the references it finds through fields().
-// A record type (a struct in a list) takes part by having `void fields(FieldVisitor&)` itself.
+// operations by name, and instantiate() remaps the references it finds through fields(). A list kept
+// apart from the members drifts: a reference left out of it kept pointing into the template after
+// instantiate, and nothing failed. A member that is not declared with ENGINE_FIELD is invisible to all
+// three, so keep runtime state (caches, handles of routines) private and plain.
+//
+// A field's type is one macro argument: a type with a comma in it takes a `using` alias first.
+// Values computed by getters and setters go in `void computedFields(FieldVisitor& v)` with property<>.
+// A derived component lists its base's fields first, then its own.
 #pragma once
 
 #include <array>
@@ -64,6 +80,8 @@ bool convertArg(const Arg& arg, std::string& out);
 
 // instantiate() hands this to every copied field: old target id -> copy's id.
 using RefRemap = std::map<ObjectId, ObjectId>;
+// Called with the target id of each reference a value holds; it may change the id.
+using ReferenceFn = std::function<void(ObjectId& target)>;
 
 // Path lookup for references set from text; implemented by the scene (a path or "null").
 Object* findObjectForReference(std::string_view text);
@@ -79,7 +97,7 @@ struct FieldOps {
     bool (*fromText)(void* value, std::string_view text); // nullptr: read-only
     // Child by name (record field, list index, referenced object's field); nullptr: no children.
     bool (*child)(void* value, std::string_view name, FieldRef& out);
-    void (*remap)(void* value, const RefRemap& map); // nullptr: holds no references
+    void (*references)(void* value, const ReferenceFn& fn); // nullptr: holds no references
 };
 
 class FieldRef {
@@ -96,8 +114,14 @@ public:
     bool child(std::string_view name, FieldRef& out) const {
         return m_ops && m_ops->child && m_ops->child(m_value, name, out);
     }
+    // Every reference inside the value, lists and records included.
+    void forEachReference(const ReferenceFn& fn) const {
+        if (m_ops && m_ops->references) m_ops->references(m_value, fn);
+    }
     void remap(const RefRemap& map) const {
-        if (m_ops && m_ops->remap) m_ops->remap(m_value, map);
+        forEachReference([&map](ObjectId& target) {
+            if (auto it = map.find(target); it != map.end()) target = it->second;
+        });
     }
     void* raw() const { return m_value; }
 
@@ -185,8 +209,8 @@ bool listChild(void* v, std::string_view name, FieldRef& out) {
 }
 
 template <class List>
-void listRemap(void* v, const RefRemap& map) {
-    for (auto& item : *static_cast<List*>(v)) FieldRef::of(item).remap(map);
+void listReferences(void* v, const ReferenceFn& fn) {
+    for (auto& item : *static_cast<List*>(v)) FieldRef::of(item).forEachReference(fn);
 }
 
 template <class List>
@@ -256,15 +280,16 @@ const FieldOps* fieldOps() {
             [](void* v, std::string_view name, FieldRef& out) {
                 return objectChildField(static_cast<U*>(v)->get(), name, out);
             },
-            [](void* v, const RefRemap& map) {
+            [](void* v, const ReferenceFn& fn) {
                 auto& ref = *static_cast<U*>(v);
-                auto it = map.find(ref.id());
-                if (it != map.end()) ref.setId(it->second);
+                ObjectId target = ref.id();
+                fn(target);
+                if (target != ref.id()) ref.setId(target);
             }};
         return &ops;
     } else if constexpr (IsVector<U>::value || IsArray<U>::value) {
         static const FieldOps ops{"list", &listText<U>, nullptr, &listChild<U>,
-                                  &listRemap<U>};
+                                  &listReferences<U>};
         return &ops;
     } else if constexpr (IsSharedPtr<U>::value) {
         // Shared assets (meshes, clips, textures) are copied as they are, never remapped.
@@ -285,18 +310,18 @@ const FieldOps* fieldOps() {
         static const FieldOps ops{
             "record", [](const void*) { return std::string("record"); }, nullptr,
             [](void* v, std::string_view name, FieldRef& out) { return findField(*static_cast<U*>(v), name, out); },
-            [](void* v, const RefRemap& map) {
-                struct Remapper final : FieldVisitor {
-                    const RefRemap* map;
-                    void visit(std::string_view, FieldRef f) override { f.remap(*map); }
-                } remapper;
-                remapper.map = &map;
-                static_cast<U*>(v)->fields(remapper);
+            [](void* v, const ReferenceFn& fn) {
+                struct Walker final : FieldVisitor {
+                    const ReferenceFn* fn;
+                    void visit(std::string_view, FieldRef f) override { f.forEachReference(*fn); }
+                } walker;
+                walker.fn = &fn;
+                static_cast<U*>(v)->fields(walker);
             }};
         return &ops;
     } else {
-        static_assert(sizeof(U) == 0, "this field type cannot be reflected: give it fields(FieldVisitor&) or "
-                                      "leave it out of fields()");
+        static_assert(sizeof(U) == 0, "this field type cannot be reflected: give it ENGINE_RECORD and "
+                                      "ENGINE_FIELDs, or keep it a plain private member");
         return nullptr;
     }
 }
@@ -370,4 +395,74 @@ public:
     virtual void visit(std::string_view name, Operation op) = 0;
 };
 
+// ---- Declared fields ----
+//
+// Each ENGINE_FIELD adds an overload of the static function engineFieldList whose rank is one above
+// the previous field's and whose return type is the list so far plus this field. Asking for the
+// highest rank then picks the last overload declared before that point: inside a member function body
+// (where the whole class is visible) that is the full list. Derived classes see their base's
+// overloads until their first own field hides them with a list that already holds the base's fields.
+
+namespace detail {
+
+template <int N>
+struct FieldRank : FieldRank<N - 1> {};
+template <>
+struct FieldRank<0> {};
+inline constexpr int kMaxDeclaredFields = 160;
+
+template <class... Fields>
+struct FieldList {
+    static constexpr int size = sizeof...(Fields);
+    template <class Self>
+    static void visit(Self& self, FieldVisitor& v) {
+        (v(Fields::name, Fields::get(self)), ...);
+    }
+    template <class Self>
+    static void copy(Self& to, const Self& from) {
+        ((Fields::get(to) = Fields::get(from)), ...);
+    }
+};
+
+template <class List, class Field>
+struct AppendField;
+template <class... Fields, class Field>
+struct AppendField<FieldList<Fields...>, Field> {
+    using type = FieldList<Fields..., Field>;
+};
+
+// Called from inside the class (the list's overloads may be private there).
+template <class List, class Self>
+void visitDeclaredFields(Self& self, FieldVisitor& v) {
+    List::visit(self, v);
+    if constexpr (requires { self.computedFields(v); }) self.computedFields(v);
+}
+
+} // namespace detail
 } // namespace engine
+
+#define ENGINE_DETAIL_FIELDS_SO_FAR decltype(engineFieldList(::engine::detail::FieldRank<::engine::detail::kMaxDeclaredFields>{}))
+
+// Starts the field list of a type that is not a component (components get theirs from Component).
+#define ENGINE_RECORD(Type)                                                                                  \
+    static ::engine::detail::FieldList<> engineFieldList(::engine::detail::FieldRank<0>);                   \
+    void fields(::engine::FieldVisitor& v) { ::engine::detail::visitDeclaredFields<ENGINE_DETAIL_FIELDS_SO_FAR>(*this, v); }
+
+// In a copy constructor that must leave runtime state behind, copies every declared field, so the
+// copy never lists the fields a second time: X(const X& other) : Component(other) { ENGINE_COPY_FIELDS(other); }
+#define ENGINE_COPY_FIELDS(other) ENGINE_DETAIL_FIELDS_SO_FAR::copy(*this, other)
+
+// Declares a member and reflects it under its own name: ENGINE_FIELD(float, Speed) = 90;
+#define ENGINE_FIELD(Type, Name)                                                                             \
+    struct EngineField_##Name {                                                                              \
+        static constexpr const char* name = #Name;                                                           \
+        template <class Self>                                                                                \
+        static auto& get(Self& self) {                                                                       \
+            return self.Name;                                                                                \
+        }                                                                                                    \
+    };                                                                                                       \
+    static_assert(ENGINE_DETAIL_FIELDS_SO_FAR::size < ::engine::detail::kMaxDeclaredFields,                  \
+                  "too many fields for one type: raise kMaxDeclaredFields or group them in a record");      \
+    static typename ::engine::detail::AppendField<ENGINE_DETAIL_FIELDS_SO_FAR, EngineField_##Name>::type     \
+        engineFieldList(::engine::detail::FieldRank<ENGINE_DETAIL_FIELDS_SO_FAR::size + 1>);                 \
+    Type Name

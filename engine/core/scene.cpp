@@ -1,9 +1,11 @@
 #include "engine/core/scene.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/assert.h"
 #include "engine/core/detail/world.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -46,7 +48,9 @@ SceneObject& copyHierarchy(const SceneObject& source, SceneObject* parent, RefRe
     copy.transform().setLocalScale(source.transform().localScale());
     for (auto& c : source.components()) {
         if (dynamic_cast<const Transform*>(c.get()) || ComponentAccess::destroyed(*c)) continue;
+        if (detail::refCopyLog) detail::refCopyLog->setOwner(c.get());
         std::unique_ptr<Component> clone = c->clone();
+        if (detail::refCopyLog) detail::refCopyLog->setOwner(nullptr);
         Component& added = *clone;
         ComponentAccess::owner(added) = &copy;
         ComponentAccess::components(copy).push_back(std::move(clone));
@@ -62,17 +66,36 @@ struct Remapper final : FieldVisitor {
     void visit(std::string_view, FieldRef field) override { field.remap(*map); }
 };
 
+// A handle that reflection did not reach still points at the original: the copy would drive the
+// template (or a destroyed object) instead of itself. Names each such component once.
+void reportUnmappedHandles(const SceneObject& original, const detail::RefCopyLog& log, const RefRemap& map) {
+    std::vector<const Object*> reported;
+    for (const detail::RefCopyLog::Entry& e : log.entries()) {
+        if (!map.contains(*e.handle) || std::ranges::find(reported, e.owner) != reported.end()) continue;
+        reported.push_back(e.owner);
+        const auto* component = static_cast<const Component*>(e.owner);
+        logError("SCENE: the copy of " + std::string(component->typeName()) + " on " + component->object().path() +
+                 " (instantiate of " + original.path() +
+                 ") still refers into the original: declare that reference with ENGINE_FIELD");
+    }
+    ENGINE_ASSERT(reported.empty() && "a component holds a reference that is not an ENGINE_FIELD (see the log)");
+}
+
 // Copies, places the copy's root when a pose is given, remaps, and only then lets callbacks run.
 SceneObject& instantiateWith(const SceneObject& original, SceneObject* parent, const Pose* pose) {
     RefRemap map;
     std::vector<Component*> copies;
     detail::beginDeferredCreation();
+    detail::RefCopyLog copiedHandles;
+    detail::RefCopyLog* outerLog = std::exchange(detail::refCopyLog, &copiedHandles);
     SceneObject& copy = copyHierarchy(original, parent, map, copies);
     if (pose) copy.transform().setPositionAndRotation(pose->position, pose->rotation);
     // References into the copied hierarchy now point into the copy; the rest stay as they were.
     Remapper remapper;
     remapper.map = &map;
     for (Component* c : copies) c->fields(remapper);
+    reportUnmappedHandles(original, copiedHandles, map);
+    detail::refCopyLog = outerLog;
     for (Component* c : copies) detail::registerComponent(*c);
     detail::endDeferredCreation();
     return copy;
@@ -93,6 +116,12 @@ SceneObject& instantiate(const SceneObject& original, Vector3 position, Quaterni
 
 void registerTemplate(std::string name, TemplateBuilder builder) {
     detail::registrations().templates[std::move(name)] = std::move(builder);
+}
+
+std::vector<std::string> templateNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : detail::registrations().templates) names.push_back(name);
+    return names;
 }
 
 SceneObject* findTemplate(std::string_view name) {

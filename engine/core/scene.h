@@ -36,6 +36,7 @@ SceneObject& instantiate(const SceneObject& original, SceneObject* parent = null
 using TemplateBuilder = std::function<void(SceneObject& root)>;
 void registerTemplate(std::string name, TemplateBuilder builder);
 SceneObject* findTemplate(std::string_view name); // nullptr when unknown
+std::vector<std::string> templateNames();         // every registered name, sorted
 
 // ---- Finding (active objects only unless told) ----
 

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void Transform::fields(FieldVisitor& v) {
+void Transform::computedFields(FieldVisitor& v) {
     v.visit("position", property<&Transform::position, &Transform::setPosition>(*this));
     v.visit("localPosition", property<&Transform::localPosition, &Transform::setLocalPosition>(*this));
     v.visit("rotation", property<&Transform::rotation, &Transform::setRotation>(*this));

@@ -23,7 +23,7 @@ class Transform final : public Component {
         : Component(other), m_localPosition(other.m_localPosition), m_localRotation(other.m_localRotation),
           m_localScale(other.m_localScale) {}
 
-    void fields(FieldVisitor& v) override;
+    void computedFields(FieldVisitor& v);
 
     // ---- Hierarchy ----
     Transform* parent() const { return m_parent; }

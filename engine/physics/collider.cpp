@@ -9,14 +9,6 @@
 
 namespace engine {
 
-void PhysicMaterial::fields(FieldVisitor& v) {
-    v("dynamicFriction", dynamicFriction);
-    v("staticFriction", staticFriction);
-    v("bounciness", bounciness);
-    v("frictionCombine", frictionCombine);
-    v("bounceCombine", bounceCombine);
-}
-
 float combineMaterial(float a, MaterialCombine modeA, float b, MaterialCombine modeB) {
     switch (std::max(modeA, modeB)) {
     case MaterialCombine::Average:
@@ -33,12 +25,6 @@ float combineMaterial(float a, MaterialCombine modeA, float b, MaterialCombine m
 
 RigidBody* Collider::attachedRigidbody() const {
     return getComponentInParent<RigidBody>();
-}
-
-void Collider::fields(FieldVisitor& v) {
-    v("isTrigger", isTrigger);
-    v("contactOffset", contactOffset);
-    v("material", material);
 }
 
 void Collider::onEnable() {
@@ -60,22 +46,10 @@ float BoxCollider::volume() const {
     return std::fabs(s.x * s.y * s.z);
 }
 
-void BoxCollider::fields(FieldVisitor& v) {
-    Collider::fields(v);
-    v("center", center);
-    v("size", size);
-}
-
 float SphereCollider::volume() const {
     const Vector3 s = absScale(transform());
     const float r = std::fabs(radius) * std::max({s.x, s.y, s.z});
     return 4.0f / 3.0f * kPi * r * r * r;
-}
-
-void SphereCollider::fields(FieldVisitor& v) {
-    Collider::fields(v);
-    v("center", center);
-    v("radius", radius);
 }
 
 float CapsuleCollider::volume() const {
@@ -88,23 +62,9 @@ float CapsuleCollider::volume() const {
     return kPi * r * r * cylinder + 4.0f / 3.0f * kPi * r * r * r;
 }
 
-void CapsuleCollider::fields(FieldVisitor& v) {
-    Collider::fields(v);
-    v("center", center);
-    v("direction", direction);
-    v("height", height);
-    v("radius", radius);
-}
-
 float MeshCollider::volume() const {
     if (!sharedMesh || !sharedMesh->isValid()) return 0;
     return meshVolume(*sharedMesh, transform().worldScale());
-}
-
-void MeshCollider::fields(FieldVisitor& v) {
-    Collider::fields(v);
-    v("sharedMesh", sharedMesh);
-    v("convex", convex);
 }
 
 } // namespace engine

@@ -26,29 +26,27 @@ enum class MaterialCombine { Average, Minimum, Multiply, Maximum };
 // How two touching surfaces slide and bounce. Of two combine modes the later in the list wins
 // (Average < Minimum < Multiply < Maximum).
 struct PhysicMaterial {
-    float dynamicFriction = 0.6f; // 0..  friction while sliding
-    float staticFriction = 0.6f;  // 0..  kept with the material; the solver has one coefficient, dynamicFriction
-    float bounciness = 0.0f;      // 0..1 restitution
-    MaterialCombine frictionCombine = MaterialCombine::Average;
-    MaterialCombine bounceCombine = MaterialCombine::Average;
-
-    void fields(FieldVisitor& v);
+    ENGINE_RECORD(PhysicMaterial)
+    ENGINE_FIELD(float, dynamicFriction) = 0.6f; // 0..  friction while sliding
+    ENGINE_FIELD(float,
+                 staticFriction) = 0.6f; // 0..  kept with the material; the solver has one coefficient, dynamicFriction
+    ENGINE_FIELD(float, bounciness) = 0.0f; // 0..1 restitution
+    ENGINE_FIELD(MaterialCombine, frictionCombine) = MaterialCombine::Average;
+    ENGINE_FIELD(MaterialCombine, bounceCombine) = MaterialCombine::Average;
 };
 
 float combineMaterial(float a, MaterialCombine modeA, float b, MaterialCombine modeB);
 
 class Collider : public Component {
-public:
-    bool isTrigger = false;
-    float contactOffset = 0.01f; // metres: shapes this close count as touching (and get contacts)
-    PhysicMaterial material;
+    ENGINE_FIELD(public : bool, isTrigger) = false;
+    ENGINE_FIELD(float, contactOffset) = 0.01f; // metres: shapes this close count as touching (and get contacts)
+    ENGINE_FIELD(PhysicMaterial, material);
 
     // The body this collider moves with: its own object's or the nearest ancestor's; nullptr when static.
     RigidBody* attachedRigidbody() const;
     // Volume at the object's current scale, cubic metres (mass from density).
     virtual float volume() const = 0;
 
-    void fields(FieldVisitor& v) override;
     void onEnable() override;
     void onDisable() override;
 
@@ -59,32 +57,29 @@ protected:
 
 class BoxCollider final : public Collider {
     ENGINE_COMPONENT(BoxCollider)
-    Vector3 center;           // object space
-    Vector3 size = {1, 1, 1}; // full edge lengths, object space (scaled by the Transform)
+    ENGINE_FIELD(Vector3, center);           // object space
+    ENGINE_FIELD(Vector3, size) = {1, 1, 1}; // full edge lengths, object space (scaled by the Transform)
 
     float volume() const override;
-    void fields(FieldVisitor& v) override;
 };
 
 class SphereCollider final : public Collider {
     ENGINE_COMPONENT(SphereCollider)
-    Vector3 center;
-    float radius = 0.5f; // scaled by the largest axis of the object's scale
+    ENGINE_FIELD(Vector3, center);
+    ENGINE_FIELD(float, radius) = 0.5f; // scaled by the largest axis of the object's scale
 
     float volume() const override;
-    void fields(FieldVisitor& v) override;
 };
 
 class CapsuleCollider final : public Collider {
     ENGINE_COMPONENT(CapsuleCollider)
     enum Axis { X = 0, Y = 1, Z = 2 };
-    Vector3 center;
-    int direction = Y;   // axis of the capsule's length: 0 x, 1 y, 2 z
-    float height = 2.0f; // end to end, caps included (at least 2 x radius)
-    float radius = 0.5f;
+    ENGINE_FIELD(Vector3, center);
+    ENGINE_FIELD(int, direction) = Y;   // axis of the capsule's length: 0 x, 1 y, 2 z
+    ENGINE_FIELD(float, height) = 2.0f; // end to end, caps included (at least 2 x radius)
+    ENGINE_FIELD(float, radius) = 0.5f;
 
     float volume() const override;
-    void fields(FieldVisitor& v) override;
 };
 
 // Triangles from `sharedMesh`. A concave (convex = false) mesh is for static scenery; under a
@@ -92,15 +87,14 @@ class CapsuleCollider final : public Collider {
 // texture coordinate either way. Editing the mesh takes effect after setMeshChanged().
 class MeshCollider final : public Collider {
     ENGINE_COMPONENT(MeshCollider)
-    std::shared_ptr<const PhysicsMesh> sharedMesh;
-    bool convex = false;
+    ENGINE_FIELD(std::shared_ptr<const PhysicsMesh>, sharedMesh);
+    ENGINE_FIELD(bool, convex) = false;
 
     // Rebuild the shape from the mesh at the next physics step.
     void setMeshChanged() { ++m_meshVersion; }
     uint32_t meshVersion() const { return m_meshVersion; }
 
     float volume() const override;
-    void fields(FieldVisitor& v) override;
 
 private:
     uint32_t m_meshVersion = 0;

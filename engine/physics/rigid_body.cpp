@@ -9,18 +9,7 @@
 
 namespace engine {
 
-void RigidBody::fields(FieldVisitor& v) {
-    v("mass", mass);
-    v("drag", drag);
-    v("angularDrag", angularDrag);
-    v("useGravity", useGravity);
-    v("isKinematic", isKinematic);
-    v("velocity", velocity);
-    v("angularVelocity", angularVelocity);
-    v("centerOfMass", centerOfMass);
-    v("constraints", constraints);
-    v("interpolation", interpolation);
-    v("collisionDetectionMode", collisionDetectionMode);
+void RigidBody::computedFields(FieldVisitor& v) {
     v.visit("isSleeping", property<&RigidBody::isSleeping>(*this));
 }
 

@@ -60,17 +60,17 @@ enum class CollisionDetectionMode {
 class RigidBody final : public Component {
     ENGINE_COMPONENT(RigidBody)
 
-    float mass = 1.0f;         // kilograms, > 0
-    float drag = 0.0f;         // 1/s: linear velocity loses drag x v per second
-    float angularDrag = 0.05f; // 1/s, the same for turning
-    bool useGravity = true;
-    bool isKinematic = false;          // moved only by its Transform; pushes others, is never pushed
-    Vector3 velocity;                  // metres per second, world
-    Vector3 angularVelocity;           // degrees per second about each world axis
-    Vector3 centerOfMass;              // object space; the body turns about this point
-    int constraints = ConstraintsNone; // RigidBodyConstraints flags
-    RigidBodyInterpolation interpolation = RigidBodyInterpolation::None;
-    CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Discrete;
+    ENGINE_FIELD(float, mass) = 1.0f;         // kilograms, > 0
+    ENGINE_FIELD(float, drag) = 0.0f;         // 1/s: linear velocity loses drag x v per second
+    ENGINE_FIELD(float, angularDrag) = 0.05f; // 1/s, the same for turning
+    ENGINE_FIELD(bool, useGravity) = true;
+    ENGINE_FIELD(bool, isKinematic) = false;          // moved only by its Transform; pushes others, is never pushed
+    ENGINE_FIELD(Vector3, velocity);                  // metres per second, world
+    ENGINE_FIELD(Vector3, angularVelocity);           // degrees per second about each world axis
+    ENGINE_FIELD(Vector3, centerOfMass);              // object space; the body turns about this point
+    ENGINE_FIELD(int, constraints) = ConstraintsNone; // RigidBodyConstraints flags
+    ENGINE_FIELD(RigidBodyInterpolation, interpolation) = RigidBodyInterpolation::None;
+    ENGINE_FIELD(CollisionDetectionMode, collisionDetectionMode) = CollisionDetectionMode::Discrete;
 
     // Forces collect until the next physics step and are then applied once.
     void addForce(Vector3 force, ForceMode mode = ForceMode::Force);
@@ -90,7 +90,7 @@ class RigidBody final : public Component {
     void sleep();
     void wakeUp();
 
-    void fields(FieldVisitor& v) override;
+    void computedFields(FieldVisitor& v);
     void operations(OperationVisitor& o) override;
     void onEnable() override;
     void onDisable() override;

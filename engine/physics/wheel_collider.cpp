@@ -34,23 +34,7 @@ constexpr float kRollingResistance = 0.01f;
 constexpr float kStickSpeed = 0.1f;
 } // namespace
 
-void JointSpring::fields(FieldVisitor& v) {
-    v("spring", spring);
-    v("damper", damper);
-    v("targetPosition", targetPosition);
-}
-
-void WheelCollider::fields(FieldVisitor& v) {
-    v("center", center);
-    v("radius", radius);
-    v("mass", mass);
-    v("suspensionDistance", suspensionDistance);
-    v("suspensionSpring", suspensionSpring);
-    v("forwardFriction", forwardFriction);
-    v("sidewaysFriction", sidewaysFriction);
-    v("motorTorque", motorTorque);
-    v("brakeTorque", brakeTorque);
-    v("steerAngle", steerAngle);
+void WheelCollider::computedFields(FieldVisitor& v) {
     v.visit("rpm", property<&WheelCollider::rpm>(*this));
     v.visit("isGrounded", property<&WheelCollider::isGrounded>(*this));
 }

@@ -28,10 +28,10 @@ class Collider;
 class RigidBody;
 
 struct JointSpring {
-    float spring = 35000.0f;     // newtons per metre of travel away from the target
-    float damper = 4500.0f;      // newton seconds per metre
-    float targetPosition = 0.5f; // rest point along the travel: 0 fully compressed, 1 fully extended
-    void fields(FieldVisitor& v);
+    ENGINE_RECORD(JointSpring)
+    ENGINE_FIELD(float, spring) = 35000.0f;     // newtons per metre of travel away from the target
+    ENGINE_FIELD(float, damper) = 4500.0f;      // newton seconds per metre
+    ENGINE_FIELD(float, targetPosition) = 0.5f; // rest point along the travel: 0 fully compressed, 1 fully extended
 };
 
 struct WheelHit {
@@ -48,16 +48,16 @@ struct WheelHit {
 class WheelCollider final : public Component {
     ENGINE_COMPONENT(WheelCollider)
 
-    Vector3 center;                  // object space: the wheel's centre at full compression
-    float radius = 0.5f;             // metres
-    float mass = 20.0f;              // kilograms; the spin inertia is that of a disc, mass x radius^2 / 2
-    float suspensionDistance = 0.3f; // metres of travel
-    JointSpring suspensionSpring;
-    WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
-    WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
-    float motorTorque = 0; // newton metres, positive drives forward
-    float brakeTorque = 0; // newton metres, >= 0
-    float steerAngle = 0;  // degrees about the object's up axis, positive to the right
+    ENGINE_FIELD(Vector3, center);      // object space: the wheel's centre at full compression
+    ENGINE_FIELD(float, radius) = 0.5f; // metres
+    ENGINE_FIELD(float, mass) = 20.0f;  // kilograms; the spin inertia is that of a disc, mass x radius^2 / 2
+    ENGINE_FIELD(float, suspensionDistance) = 0.3f; // metres of travel
+    ENGINE_FIELD(JointSpring, suspensionSpring);
+    ENGINE_FIELD(WheelFrictionCurve, forwardFriction){0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+    ENGINE_FIELD(WheelFrictionCurve, sidewaysFriction){0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+    ENGINE_FIELD(float, motorTorque) = 0; // newton metres, positive drives forward
+    ENGINE_FIELD(float, brakeTorque) = 0; // newton metres, >= 0
+    ENGINE_FIELD(float, steerAngle) = 0;  // degrees about the object's up axis, positive to the right
 
     float rpm() const { return m_angularVelocity * 60.0f / (2.0f * kPi); }
     bool isGrounded() const { return m_grounded; }
@@ -69,7 +69,7 @@ class WheelCollider final : public Component {
 
     RigidBody* attachedRigidbody() const;
 
-    void fields(FieldVisitor& v) override;
+    void computedFields(FieldVisitor& v);
     void onEnable() override;
     void onDisable() override;
 

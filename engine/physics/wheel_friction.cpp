@@ -5,14 +5,6 @@
 
 namespace engine {
 
-void WheelFrictionCurve::fields(FieldVisitor& v) {
-    v("extremumSlip", extremumSlip);
-    v("extremumValue", extremumValue);
-    v("asymptoteSlip", asymptoteSlip);
-    v("asymptoteValue", asymptoteValue);
-    v("stiffness", stiffness);
-}
-
 namespace {
 
 // The curve as three straight pieces: grip = m0 + m1 * s on [lo, hi).

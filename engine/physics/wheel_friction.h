@@ -12,15 +12,15 @@
 namespace engine {
 
 struct WheelFrictionCurve {
-    float extremumSlip = 0.4f;
-    float extremumValue = 1.0f;
-    float asymptoteSlip = 0.8f;
-    float asymptoteValue = 0.5f;
-    float stiffness = 1.0f;
+    ENGINE_RECORD(WheelFrictionCurve)
+    ENGINE_FIELD(float, extremumSlip) = 0.4f;
+    ENGINE_FIELD(float, extremumValue) = 1.0f;
+    ENGINE_FIELD(float, asymptoteSlip) = 0.8f;
+    ENGINE_FIELD(float, asymptoteValue) = 0.5f;
+    ENGINE_FIELD(float, stiffness) = 1.0f;
 
     // Grip at |slip|; never negative.
     float evaluate(float slip) const;
-    void fields(FieldVisitor& v);
 };
 
 // The friction force F >= 0 that one time step leaves consistent with the curve, solved backwards

@@ -31,19 +31,19 @@ enum class CameraClear {
 class Camera final : public Component {
     ENGINE_COMPONENT(Camera)
 
-    bool orthographic = false;
-    float fieldOfView = 60.0f;     // vertical, degrees (perspective)
-    float orthographicSize = 5.0f; // half the view height, metres (orthographic)
-    float aspect = 0.0f;           // width / height; 0 = from the screen or the target texture
-    float nearClipPlane = 0.3f;
-    float farClipPlane = 1000.0f;
-    float depth = 0.0f; // cameras draw in increasing depth; a higher one draws over a lower one
-    CameraClear clearFlags = CameraClear::Skybox;
-    Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-    uint32_t cullingMask = 0xffffffffu; // layers drawn, bit per layer
-    Vector4 viewport{0, 0, 1, 1};       // x, y, width, height as fractions of the target
-    std::shared_ptr<RenderTexture> targetTexture;
-    bool isMain = false; // Camera::main() picks the first enabled one
+    ENGINE_FIELD(bool, orthographic) = false;
+    ENGINE_FIELD(float, fieldOfView) = 60.0f;     // vertical, degrees (perspective)
+    ENGINE_FIELD(float, orthographicSize) = 5.0f; // half the view height, metres (orthographic)
+    ENGINE_FIELD(float, aspect) = 0.0f;           // width / height; 0 = from the screen or the target texture
+    ENGINE_FIELD(float, nearClipPlane) = 0.3f;
+    ENGINE_FIELD(float, farClipPlane) = 1000.0f;
+    ENGINE_FIELD(float, depth) = 0.0f; // cameras draw in increasing depth; a higher one draws over a lower one
+    ENGINE_FIELD(CameraClear, clearFlags) = CameraClear::Skybox;
+    ENGINE_FIELD(Color, backgroundColor){0.19f, 0.3f, 0.47f, 1};
+    ENGINE_FIELD(uint32_t, cullingMask) = 0xffffffffu; // layers drawn, bit per layer
+    ENGINE_FIELD(Vector4, viewport){0, 0, 1, 1};       // x, y, width, height as fractions of the target
+    ENGINE_FIELD(std::shared_ptr<RenderTexture>, targetTexture);
+    ENGINE_FIELD(bool, isMain) = false; // Camera::main() picks the first enabled one
 
     // The scene's main camera: the first enabled camera marked isMain, active in its hierarchy;
     // nullptr when there is none.
@@ -65,21 +65,6 @@ class Camera final : public Component {
     // Draws now (the livery canvas renders on demand). Headless it only clears its target texture.
     void render();
 
-    void fields(FieldVisitor& v) override {
-        v("orthographic", orthographic);
-        v("fieldOfView", fieldOfView);
-        v("orthographicSize", orthographicSize);
-        v("aspect", aspect);
-        v("nearClipPlane", nearClipPlane);
-        v("farClipPlane", farClipPlane);
-        v("depth", depth);
-        v("clearFlags", clearFlags);
-        v("backgroundColor", backgroundColor);
-        v("cullingMask", cullingMask);
-        v("viewport", viewport);
-        v("targetTexture", targetTexture);
-        v("isMain", isMain);
-    }
     void operations(OperationVisitor& o) override { o("Render", &Camera::render); }
 
 private:

@@ -15,26 +15,17 @@ enum class LightRenderMode { Auto, PerPixel, PerVertex };
 class Light final : public Component {
     ENGINE_COMPONENT(Light)
 
-    LightType type = LightType::Directional; // shines along the object's +z
-    Color color = Color::white();
-    float intensity = 1.0f;
-    float range = 10.0f;     // point and spot: metres to where the light has faded out
-    float spotAngle = 30.0f; // spot: full cone angle, degrees
-    LightRenderMode renderMode = LightRenderMode::Auto;
-    bool shadows = false;    // directional: casts shadows when the quality level has them
+    ENGINE_FIELD(LightType, type) = LightType::Directional; // shines along the object's +z
+    ENGINE_FIELD(Color, color) = Color::white();
+    ENGINE_FIELD(float, intensity) = 1.0f;
+    ENGINE_FIELD(float, range) = 10.0f;     // point and spot: metres to where the light has faded out
+    ENGINE_FIELD(float, spotAngle) = 30.0f; // spot: full cone angle, degrees
+    ENGINE_FIELD(LightRenderMode, renderMode) = LightRenderMode::Auto;
+    ENGINE_FIELD(bool, shadows) = false;    // directional: casts shadows when the quality level has them
 
     // Every enabled light active in the scene, creation order.
     static std::vector<Light*> allLights();
 
-    void fields(FieldVisitor& v) override {
-        v("type", type);
-        v("color", color);
-        v("intensity", intensity);
-        v("range", range);
-        v("spotAngle", spotAngle);
-        v("renderMode", renderMode);
-        v("shadows", shadows);
-    }
 };
 
 } // namespace engine

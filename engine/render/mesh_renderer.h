@@ -16,17 +16,15 @@ class MeshFilter final : public Component {
     MeshFilter() = default;
     explicit MeshFilter(std::shared_ptr<Mesh> mesh) : sharedMesh(std::move(mesh)) {}
     // A copied filter shares the mesh until it asks for its own.
-    MeshFilter(const MeshFilter& other) : Component(other), sharedMesh(other.sharedMesh) {}
+    MeshFilter(const MeshFilter& other) : Component(other) { ENGINE_COPY_FIELDS(other); }
 
     // The mesh as shared with every other filter holding it; changing it changes them all.
-    std::shared_ptr<Mesh> sharedMesh;
+    ENGINE_FIELD(std::shared_ptr<Mesh>, sharedMesh);
 
     // This filter's own mesh: on the first call a copy of sharedMesh (an empty mesh when there is
     // none) replaces sharedMesh, so later changes (dents) touch only this object.
     Mesh& mesh();
     bool ownsMesh() const { return m_owned; }
-
-    void fields(FieldVisitor& v) override { v("sharedMesh", sharedMesh); }
 
 private:
     bool m_owned = false;
@@ -37,14 +35,13 @@ class MeshRenderer final : public Component {
 
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<Material> material) : sharedMaterials{std::move(material)} {}
-    MeshRenderer(const MeshRenderer& other)
-        : Component(other), sharedMaterials(other.sharedMaterials), castShadows(other.castShadows),
-          receiveShadows(other.receiveShadows) {}
+    // A copy shares the materials until it asks for its own.
+    MeshRenderer(const MeshRenderer& other) : Component(other) { ENGINE_COPY_FIELDS(other); }
 
     // One per sub-mesh; a sub-mesh without a material is drawn with the last one.
-    std::vector<std::shared_ptr<Material>> sharedMaterials;
-    bool castShadows = true;
-    bool receiveShadows = true;
+    ENGINE_FIELD(std::vector<std::shared_ptr<Material>>, sharedMaterials);
+    ENGINE_FIELD(bool, castShadows) = true;
+    ENGINE_FIELD(bool, receiveShadows) = true;
 
     std::shared_ptr<Material> sharedMaterial() const;
     void setSharedMaterial(std::shared_ptr<Material> material);
@@ -55,12 +52,6 @@ class MeshRenderer final : public Component {
     // World-space box around the mesh of the object's MeshFilter; empty at the object's position
     // without one.
     Bounds worldBounds() const;
-
-    void fields(FieldVisitor& v) override {
-        v("sharedMaterials", sharedMaterials);
-        v("castShadows", castShadows);
-        v("receiveShadows", receiveShadows);
-    }
 
 private:
     const Material* m_ownMaterial = nullptr; // the copy material() made; a replaced one is copied again

@@ -9,11 +9,9 @@
 
 namespace engine {
 
-ParticleEmitter::ParticleEmitter(const ParticleEmitter& other)
-    : Component(other), startColor(other.startColor), startSize(other.startSize), startSpeed(other.startSpeed),
-      startLifetime(other.startLifetime), emissionRate(other.emissionRate), loop(other.loop), duration(other.duration),
-      maxParticles(other.maxParticles), gravityModifier(other.gravityModifier), coneAngle(other.coneAngle),
-      playOnAwake(other.playOnAwake), material(other.material) {}
+ParticleEmitter::ParticleEmitter(const ParticleEmitter& other) : Component(other) {
+    ENGINE_COPY_FIELDS(other);
+}
 
 void ParticleEmitter::onEnable() {
     if (playOnAwake && !m_awoken) play();

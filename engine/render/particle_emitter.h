@@ -33,18 +33,18 @@ class ParticleEmitter final : public Component {
     // A copy starts without particles and not playing, unless playOnAwake.
     ParticleEmitter(const ParticleEmitter& other);
 
-    Color startColor = Color::white();
-    float startSize = 0.1f;     // metres
-    float startSpeed = 5.0f;    // metres per second
-    float startLifetime = 2.0f; // seconds
-    float emissionRate = 10.0f; // particles per second while emitting
-    bool loop = true;           // false: emits for `duration` seconds once
-    float duration = 5.0f;
-    int maxParticles = 1000;
-    float gravityModifier = 0.0f;
-    float coneAngle = 25.0f; // half angle, degrees
-    bool playOnAwake = true;
-    std::shared_ptr<Material> material; // additive white dots when empty
+    ENGINE_FIELD(Color, startColor) = Color::white();
+    ENGINE_FIELD(float, startSize) = 0.1f;     // metres
+    ENGINE_FIELD(float, startSpeed) = 5.0f;    // metres per second
+    ENGINE_FIELD(float, startLifetime) = 2.0f; // seconds
+    ENGINE_FIELD(float, emissionRate) = 10.0f; // particles per second while emitting
+    ENGINE_FIELD(bool, loop) = true;           // false: emits for `duration` seconds once
+    ENGINE_FIELD(float, duration) = 5.0f;
+    ENGINE_FIELD(int, maxParticles) = 1000;
+    ENGINE_FIELD(float, gravityModifier) = 0.0f;
+    ENGINE_FIELD(float, coneAngle) = 25.0f; // half angle, degrees
+    ENGINE_FIELD(bool, playOnAwake) = true;
+    ENGINE_FIELD(std::shared_ptr<Material>, material); // additive white dots when empty
 
     void play();          // starts (or restarts) emitting; running particles carry on
     void stop();          // stops emitting; particles alive carry on until they die
@@ -61,20 +61,6 @@ class ParticleEmitter final : public Component {
     void onEnable() override;
     void onFrame() override;
 
-    void fields(FieldVisitor& v) override {
-        v("startColor", startColor);
-        v("startSize", startSize);
-        v("startSpeed", startSpeed);
-        v("startLifetime", startLifetime);
-        v("emissionRate", emissionRate);
-        v("loop", loop);
-        v("duration", duration);
-        v("maxParticles", maxParticles);
-        v("gravityModifier", gravityModifier);
-        v("coneAngle", coneAngle);
-        v("playOnAwake", playOnAwake);
-        v("material", material);
-    }
     void operations(OperationVisitor& o) override {
         o("Play", &ParticleEmitter::play);
         o("Stop", &ParticleEmitter::stop);

@@ -16,27 +16,16 @@ namespace engine {
 class Projector final : public Component {
     ENGINE_COMPONENT(Projector)
 
-    std::shared_ptr<Material> material;
-    float nearClipPlane = 0.1f;
-    float farClipPlane = 100.0f;
-    float fieldOfView = 60.0f; // degrees, perspective
-    float aspectRatio = 1.0f;
-    bool orthographic = false;
-    float orthographicSize = 10.0f; // half height, metres
-    uint32_t ignoreLayers = 0;      // layers left untouched, bit per layer
+    ENGINE_FIELD(std::shared_ptr<Material>, material);
+    ENGINE_FIELD(float, nearClipPlane) = 0.1f;
+    ENGINE_FIELD(float, farClipPlane) = 100.0f;
+    ENGINE_FIELD(float, fieldOfView) = 60.0f; // degrees, perspective
+    ENGINE_FIELD(float, aspectRatio) = 1.0f;
+    ENGINE_FIELD(bool, orthographic) = false;
+    ENGINE_FIELD(float, orthographicSize) = 10.0f; // half height, metres
+    ENGINE_FIELD(uint32_t, ignoreLayers) = 0;      // layers left untouched, bit per layer
 
     static std::vector<Projector*> allProjectors();
-
-    void fields(FieldVisitor& v) override {
-        v("material", material);
-        v("nearClipPlane", nearClipPlane);
-        v("farClipPlane", farClipPlane);
-        v("fieldOfView", fieldOfView);
-        v("aspectRatio", aspectRatio);
-        v("orthographic", orthographic);
-        v("orthographicSize", orthographicSize);
-        v("ignoreLayers", ignoreLayers);
-    }
 };
 
 } // namespace engine

@@ -27,19 +27,12 @@ struct Sprite {
 class SpriteRenderer final : public Component {
     ENGINE_COMPONENT(SpriteRenderer)
 
-    std::shared_ptr<Sprite> sprite;
-    Color color = Color::white(); // tint, multiplies the sprite
-    int sortingOrder = 0;         // higher draws over lower
-    bool flipX = false;
-    bool flipY = false;
+    ENGINE_FIELD(std::shared_ptr<Sprite>, sprite);
+    ENGINE_FIELD(Color, color) = Color::white(); // tint, multiplies the sprite
+    ENGINE_FIELD(int, sortingOrder) = 0;         // higher draws over lower
+    ENGINE_FIELD(bool, flipX) = false;
+    ENGINE_FIELD(bool, flipY) = false;
 
-    void fields(FieldVisitor& v) override {
-        v("sprite", sprite);
-        v("color", color);
-        v("sortingOrder", sortingOrder);
-        v("flipX", flipX);
-        v("flipY", flipY);
-    }
 };
 
 } // namespace engine

@@ -18,21 +18,13 @@ enum class LineAlignment { Left, Center, Right }; // lines within the block
 class Text3D final : public Component {
     ENGINE_COMPONENT(Text3D)
 
-    std::string text;
-    Color color = Color::white();
-    float characterSize = 0.1f; // metres from one line to the next
-    float lineSpacing = 1.0f;
-    TextAnchor anchor = TextAnchor::MiddleCenter; // which point of the text block sits at the object
-    LineAlignment alignment = LineAlignment::Center;
+    ENGINE_FIELD(std::string, text);
+    ENGINE_FIELD(Color, color) = Color::white();
+    ENGINE_FIELD(float, characterSize) = 0.1f; // metres from one line to the next
+    ENGINE_FIELD(float, lineSpacing) = 1.0f;
+    ENGINE_FIELD(TextAnchor, anchor) = TextAnchor::MiddleCenter; // which point of the text block sits at the object
+    ENGINE_FIELD(LineAlignment, alignment) = LineAlignment::Center;
 
-    void fields(FieldVisitor& v) override {
-        v("text", text);
-        v("color", color);
-        v("characterSize", characterSize);
-        v("lineSpacing", lineSpacing);
-        v("anchor", anchor);
-        v("alignment", alignment);
-    }
 };
 
 } // namespace engine

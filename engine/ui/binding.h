@@ -19,15 +19,11 @@
 namespace engine {
 
 struct Binding {
-    Ref<Component> target;
-    std::string operation;
+    ENGINE_RECORD(Binding)
+    ENGINE_FIELD(Ref<Component>, target);
+    ENGINE_FIELD(std::string, operation);
     std::optional<Arg> argument; // empty: the widget's value; std::monostate: call without argument
     bool reported = false;       // a failing binding logs once, not on every slider step
-
-    void fields(FieldVisitor& v) {
-        v("target", target);
-        v("operation", operation);
-    }
 };
 
 // In call order; reflected as a list ("Button.onClick.0.operation").

@@ -13,18 +13,14 @@ namespace engine {
 class Button : public Component {
     ENGINE_COMPONENT(Button)
 
-    bool interactable = true; // false: drawn greyed out, press() refused
-    WidgetEvent onClick;      // called without argument unless a binding fixes one
+    ENGINE_FIELD(bool, interactable) = true; // false: drawn greyed out, press() refused
+    ENGINE_FIELD(WidgetEvent, onClick);      // called without argument unless a binding fixes one
 
     // Runs onClick when the button is shown (isShown) and interactable; false with one log line
     // otherwise.
     bool press();
     bool canPress() const;
 
-    void fields(FieldVisitor& v) override {
-        v("interactable", interactable);
-        v("onClick", onClick);
-    }
     void operations(OperationVisitor& o) override { o("press", &Button::press); }
 };
 

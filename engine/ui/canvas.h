@@ -15,18 +15,12 @@ namespace engine {
 class Canvas : public Component {
     ENGINE_COMPONENT(Canvas)
 
-    int sortOrder = 0;                         // higher draws on top; ties keep creation order
-    Vector2 referenceResolution = {1280, 720}; // pixels the layout was written for
-    float matchWidthOrHeight = 0.5f;           // 0 follows the width, 1 the height, between blends
+    ENGINE_FIELD(int, sortOrder) = 0;                         // higher draws on top; ties keep creation order
+    ENGINE_FIELD(Vector2, referenceResolution) = {1280, 720}; // pixels the layout was written for
+    ENGINE_FIELD(float, matchWidthOrHeight) = 0.5f;           // 0 follows the width, 1 the height, between blends
 
     // Window pixels per reference pixel for a window of `screenPixels`; 1 at the reference size.
     float scaleFactor(Vector2 screenPixels) const;
-
-    void fields(FieldVisitor& v) override {
-        v("sortOrder", sortOrder);
-        v("referenceResolution", referenceResolution);
-        v("matchWidthOrHeight", matchWidthOrHeight);
-    }
 };
 
 } // namespace engine

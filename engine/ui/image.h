@@ -16,19 +16,15 @@ class Image : public Component {
 
     // Resource name of the texture or sprite; empty draws a plain box of `color`. The drawing
     // resolves the name; an unknown one draws the plain box and logs once.
-    std::string sprite;
-    Color color = Color::white(); // multiplies the texture
-    FillMethod fillMethod = FillMethod::Horizontal;
-    bool preserveAspect = false;
+    ENGINE_FIELD(std::string, sprite);
+    ENGINE_FIELD(Color, color) = Color::white(); // multiplies the texture
+    ENGINE_FIELD(FillMethod, fillMethod) = FillMethod::Horizontal;
+    ENGINE_FIELD(bool, preserveAspect) = false;
 
     float fillAmount() const { return m_fillAmount; }
     void setFillAmount(float amount); // clamped to 0..1; NaN is refused with a log line
 
-    void fields(FieldVisitor& v) override {
-        v("sprite", sprite);
-        v("color", color);
-        v("fillMethod", fillMethod);
-        v("preserveAspect", preserveAspect);
+    void computedFields(FieldVisitor& v) {
         v.visit("fillAmount", property<&Image::fillAmount, &Image::setFillAmount>(*this));
     }
 

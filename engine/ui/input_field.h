@@ -16,10 +16,10 @@ namespace engine {
 class InputField : public Component {
     ENGINE_COMPONENT(InputField)
 
-    bool interactable = true;
-    std::string placeholder;    // shown greyed while the text is empty
-    WidgetEvent onValueChanged; // passes the string
-    WidgetEvent onEndEdit;      // passes the string
+    ENGINE_FIELD(bool, interactable) = true;
+    ENGINE_FIELD(std::string, placeholder);    // shown greyed while the text is empty
+    ENGINE_FIELD(WidgetEvent, onValueChanged); // passes the string
+    ENGINE_FIELD(WidgetEvent, onEndEdit);      // passes the string
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);
@@ -29,13 +29,9 @@ class InputField : public Component {
     int characterLimit() const { return m_characterLimit; }
     void setCharacterLimit(int limit); // 0 = no limit; negative counts as 0; cuts the text (and fires)
 
-    void fields(FieldVisitor& v) override {
+    void computedFields(FieldVisitor& v) {
         v.visit("characterLimit", property<&InputField::characterLimit, &InputField::setCharacterLimit>(*this));
         v.visit("text", property<&InputField::text, &InputField::setText>(*this));
-        v("interactable", interactable);
-        v("placeholder", placeholder);
-        v("onValueChanged", onValueChanged);
-        v("onEndEdit", onEndEdit);
     }
     void operations(OperationVisitor& o) override {
         o("setText", &InputField::setText);

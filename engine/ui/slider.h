@@ -15,8 +15,8 @@ namespace engine {
 class Slider : public Component {
     ENGINE_COMPONENT(Slider)
 
-    bool interactable = true;
-    WidgetEvent onValueChanged; // passes the float value
+    ENGINE_FIELD(bool, interactable) = true;
+    ENGINE_FIELD(WidgetEvent, onValueChanged); // passes the float value
 
     float value() const { return m_value; }
     void setValue(float value);              // NaN is refused with a log line
@@ -33,13 +33,11 @@ class Slider : public Component {
     void setRange(float minValue, float maxValue); // sets both before moving the value once
     void setWholeNumbers(bool whole);
 
-    void fields(FieldVisitor& v) override {
+    void computedFields(FieldVisitor& v) {
         v.visit("minValue", property<&Slider::minValue, &Slider::setMinValue>(*this));
         v.visit("maxValue", property<&Slider::maxValue, &Slider::setMaxValue>(*this));
         v.visit("wholeNumbers", property<&Slider::wholeNumbers, &Slider::setWholeNumbers>(*this));
         v.visit("value", property<&Slider::value, &Slider::setValue>(*this));
-        v("interactable", interactable);
-        v("onValueChanged", onValueChanged);
     }
     void operations(OperationVisitor& o) override { o("setValue", &Slider::setValue); }
 

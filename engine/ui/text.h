@@ -14,17 +14,10 @@ enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLe
 class Text : public Component {
     ENGINE_COMPONENT(Text)
 
-    std::string text; // UTF-8; '\n' breaks lines
-    Color color = Color::white();
-    float fontSize = 28; // reference pixels (Canvas::referenceResolution), scaled with the window
-    TextAlignment alignment = TextAlignment::Center;
-
-    void fields(FieldVisitor& v) override {
-        v("text", text);
-        v("color", color);
-        v("fontSize", fontSize);
-        v("alignment", alignment);
-    }
+    ENGINE_FIELD(std::string, text); // UTF-8; '\n' breaks lines
+    ENGINE_FIELD(Color, color) = Color::white();
+    ENGINE_FIELD(float, fontSize) = 28; // reference pixels (Canvas::referenceResolution), scaled with the window
+    ENGINE_FIELD(TextAlignment, alignment) = TextAlignment::Center;
 };
 
 } // namespace engine

@@ -12,19 +12,15 @@ namespace engine {
 class Toggle : public Component {
     ENGINE_COMPONENT(Toggle)
 
-    bool interactable = true;
-    WidgetEvent onValueChanged; // passes the bool state
+    ENGINE_FIELD(bool, interactable) = true;
+    ENGINE_FIELD(WidgetEvent, onValueChanged); // passes the bool state
 
     bool isOn() const { return m_isOn; }
     void setIsOn(bool on);
     void setIsOnWithoutNotify(bool on) { m_isOn = on; }
     bool press(); // false with one log line when hidden or not interactable
 
-    void fields(FieldVisitor& v) override {
-        v.visit("isOn", property<&Toggle::isOn, &Toggle::setIsOn>(*this));
-        v("interactable", interactable);
-        v("onValueChanged", onValueChanged);
-    }
+    void computedFields(FieldVisitor& v) { v.visit("isOn", property<&Toggle::isOn, &Toggle::setIsOn>(*this)); }
     void operations(OperationVisitor& o) override {
         o("press", &Toggle::press);
         o("setIsOn", &Toggle::setIsOn);

@@ -32,22 +32,15 @@ struct ScreenRect {
 class UIRect : public Component {
     ENGINE_COMPONENT(UIRect)
 
-    Vector2 anchorMin = {0.5f, 0.5f};
-    Vector2 anchorMax = {0.5f, 0.5f};
-    Vector2 offsetMin = {-50, -15}; // reference pixels from the anchored top-left corner
-    Vector2 offsetMax = {50, 15};   // reference pixels from the anchored bottom-right corner
+    ENGINE_FIELD(Vector2, anchorMin) = {0.5f, 0.5f};
+    ENGINE_FIELD(Vector2, anchorMax) = {0.5f, 0.5f};
+    ENGINE_FIELD(Vector2, offsetMin) = {-50, -15}; // reference pixels from the anchored top-left corner
+    ENGINE_FIELD(Vector2, offsetMax) = {50, 15};   // reference pixels from the anchored bottom-right corner
 
     // `size` reference pixels, its centre `position` reference pixels from the anchor point.
     UIRect& place(Vector2 anchor, Vector2 size, Vector2 position = {});
     // Fills the parent, inset by `inset` reference pixels on every side.
     UIRect& stretch(float inset = 0);
-
-    void fields(FieldVisitor& v) override {
-        v("anchorMin", anchorMin);
-        v("anchorMax", anchorMax);
-        v("offsetMin", offsetMin);
-        v("offsetMax", offsetMax);
-    }
 };
 
 // The rectangle of `object` in a window of `screenPixels`: its own UIRect placed in its parent's

@@ -19,8 +19,8 @@ inline std::vector<std::string>& journal() {
 
 class Recorder : public engine::Component {
     ENGINE_COMPONENT(Recorder)
-    std::string label = "r";
-    int hits = 0;
+    ENGINE_FIELD(std::string, label) = "r";
+    ENGINE_FIELD(int, hits) = 0;
     void note(const char* what) { journal().push_back(label + "." + what); }
     void onCreate() override { note("create"); }
     void onEnable() override { note("enable"); }
@@ -32,10 +32,6 @@ class Recorder : public engine::Component {
     void onDestroy() override { note("destroy"); }
     void Hit() { ++hits; }
     void HitBy(int n) { hits += n; }
-    void fields(engine::FieldVisitor& v) override {
-        v("label", label);
-        v("hits", hits);
-    }
     void operations(engine::OperationVisitor& o) override {
         o("Hit", &Recorder::Hit);
         o("HitBy", &Recorder::HitBy);

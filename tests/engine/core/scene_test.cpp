@@ -13,16 +13,17 @@ using ObjectTest = SceneTest;
 // Holds references inside and outside its own hierarchy.
 struct Linker : Component {
     ENGINE_COMPONENT(Linker)
-    ObjectRef wheel;           // a child of the template
-    Ref<Recorder> recorder;    // a component on the template's child
-    ObjectRef outside;         // an object outside the template
-    std::vector<ObjectRef> parts;
-    void fields(FieldVisitor& v) override {
-        v("wheel", wheel);
-        v("recorder", recorder);
-        v("outside", outside);
-        v("parts", parts);
-    }
+    ENGINE_FIELD(ObjectRef, wheel);           // a child of the template
+    ENGINE_FIELD(Ref<Recorder>, recorder);    // a component on the template's child
+    ENGINE_FIELD(ObjectRef, outside);         // an object outside the template
+    ENGINE_FIELD(std::vector<ObjectRef>, parts);
+};
+
+// Holds a handle that was left out of reflection, as a field forgotten in a hand-kept list once was.
+struct HiddenLinker : Component {
+    ENGINE_COMPONENT(HiddenLinker)
+    ENGINE_FIELD(ObjectRef, shown);
+    ObjectRef hidden;
 };
 
 TEST_F(ObjectTest, HandlesReadEmptyOnceTheTargetIsDestroyed) {
@@ -95,6 +96,30 @@ TEST_F(ObjectTest, InstantiateRemapsReferencesIntoTheCopy) {
     EXPECT_NEAR(p.x, 12, 1e-4);
     EXPECT_NEAR(p.z, -1, 1e-4);
     EXPECT_THAT(take(), ElementsAre("wheel.create", "wheel.enable"));
+}
+
+using ObjectDeathTest = ObjectTest;
+
+TEST_F(ObjectDeathTest, InstantiateNamesAHandleThatStillPointsIntoTheOriginal) {
+    SceneObject& tmpl = SceneObject::createTemplate("Car");
+    SceneObject& plate = SceneObject::create("Plate", &tmpl);
+    auto& link = tmpl.addComponent<HiddenLinker>();
+    link.shown = plate;
+    link.hidden = plate;
+    EXPECT_DEATH(instantiate(tmpl), "copy of HiddenLinker on Car .* still refers into the original");
+}
+
+TEST_F(ObjectTest, InstantiateAcceptsHandlesToOutsideAndTemporaryCopies) {
+    // Handles to objects outside the template stay as they are, and copies made and dropped while
+    // cloning leave nothing behind to report.
+    SceneObject& outside = SceneObject::create("Ground");
+    SceneObject& tmpl = SceneObject::createTemplate("Car");
+    auto& link = tmpl.addComponent<HiddenLinker>();
+    link.hidden = outside;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& copy = instantiate(tmpl);
+        EXPECT_EQ(copy.getComponent<HiddenLinker>()->hidden.get(), &outside);
+    }
 }
 
 TEST_F(ObjectTest, RegisteredTemplatesAreBuiltOnceAndSurviveSceneLoads) {
