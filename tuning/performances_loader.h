@@ -17,8 +17,8 @@ class PerformancesLoader final : public engine::Component {
     ENGINE_COMPONENT(PerformancesLoader)
 
     ENGINE_FIELD(int, CarNumber) = 0;
-    ENGINE_FIELD(engine::Ref<driving::SmartCarController>,
-                 controller); // unset: the controller on this object, at start
+    // unset: the controller on this object, at start
+    ENGINE_FIELD(engine::Ref<driving::SmartCarController>, controller);
     ENGINE_FIELD(int, EngineStage0) = 0;
     ENGINE_FIELD(int, EngineStage1) = 200;
     ENGINE_FIELD(int, EngineStage2) = 400;

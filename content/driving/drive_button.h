@@ -16,8 +16,8 @@ class DriveButton final : public engine::Component {
     ENGINE_COMPONENT(DriveButton)
 
     ENGINE_FIELD(std::string, SceneName) = "TestTrack";
-    ENGINE_FIELD(engine::KeyCode,
-                 DriveKey) = engine::KeyCode::T; // T for track: free in the garage and its console codes
+    // T for track: free in the garage and its console codes
+    ENGINE_FIELD(engine::KeyCode, DriveKey) = engine::KeyCode::T;
 
     void Drive();
 

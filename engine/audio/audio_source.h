@@ -26,8 +26,8 @@ class AudioSource : public Component {
     ENGINE_FIELD(bool, loop) = false;
     ENGINE_FIELD(float, volume) = 1; // 0..1, linear gain
     ENGINE_FIELD(float, pitch) = 1;  // speed and pitch together: 2 is an octave up at twice the speed; 0..10, 0 holds
-    ENGINE_FIELD(bool,
-                 playOnCreate) = false; // plays `clip` when the source is created (and each time it is enabled again)
+    // plays `clip` when the source is created (and each time it is enabled again)
+    ENGINE_FIELD(bool, playOnCreate) = false;
 
     AudioSource() = default;
     AudioSource(const AudioSource& other); // the settings; the copy is silent until played

@@ -28,8 +28,8 @@ enum class MaterialCombine { Average, Minimum, Multiply, Maximum };
 struct PhysicMaterial {
     ENGINE_RECORD(PhysicMaterial)
     ENGINE_FIELD(float, dynamicFriction) = 0.6f; // 0..  friction while sliding
-    ENGINE_FIELD(float,
-                 staticFriction) = 0.6f; // 0..  kept with the material; the solver has one coefficient, dynamicFriction
+    // 0..  kept with the material; the solver has one coefficient, dynamicFriction
+    ENGINE_FIELD(float, staticFriction) = 0.6f;
     ENGINE_FIELD(float, bounciness) = 0.0f; // 0..1 restitution
     ENGINE_FIELD(MaterialCombine, frictionCombine) = MaterialCombine::Average;
     ENGINE_FIELD(MaterialCombine, bounceCombine) = MaterialCombine::Average;
