@@ -12,9 +12,11 @@
 #include "engine/input/input.h"
 #include "engine/save/save_store.h"
 #include "garage/detail/ui_helpers.h"
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 
 namespace garage {
+
+namespace keys = progress::keys;
 
 using detail::playClip;
 using detail::setShown;

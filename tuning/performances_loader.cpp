@@ -1,12 +1,12 @@
 #include "tuning/performances_loader.h"
 
 #include "engine/save/save_store.h"
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 
 namespace tuning {
 
-namespace keys = garage::keys;
-using garage::keys::Performance;
+namespace keys = progress::keys;
+using progress::keys::Performance;
 
 namespace {
 // Amount of stage `level` among stages 1..3; levels outside add nothing.

@@ -1,12 +1,12 @@
 #include "tuning/tuning_loader.h"
 
 #include "engine/save/save_store.h"
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 
 namespace tuning {
 
-namespace keys = garage::keys;
-using garage::keys::BodyKit;
+namespace keys = progress::keys;
+using progress::keys::BodyKit;
 
 void TuningLoader::onStart() {
     const engine::SaveStore& store = engine::saveStore();

@@ -9,7 +9,7 @@
 
 #include "content/car_catalogue.h"
 #include "content/driving/car_templates.h"
-#include "content/driving/drive_button.h"
+#include "garage/drive_button.h"
 #include "content/driving/test_track.h"
 #include "content/tuning_scene.h"
 #include "engine/core/scene.h"
@@ -46,7 +46,7 @@ void registerDrivingContent() {
     // The garage scene as its own builder makes it, plus the Drive button on its main menu.
     engine::SceneRegistry::add(kTuningScene, [] {
         buildTuningScene(carCatalogue());
-        if (engine::SceneObject* menu = engine::findObject("Canvas/MainMenu")) addDriveButton(*menu);
+        if (engine::SceneObject* menu = engine::findObject("Canvas/MainMenu")) garage::addDriveButton(*menu);
     });
 }
 

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "content/driving/car_templates.h"
-#include "content/driving/follow_camera.h"
+#include "driving/follow_camera.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
-#include "garage/car_spawner.h"
+#include "driving/car_spawner.h"
 
 namespace content {
 
@@ -78,7 +78,7 @@ SceneObject& button(std::string name, std::string label, SceneObject& parent, en
     return o;
 }
 
-void buildPausePanel(garage::CarSpawner& spawner) {
+void buildPausePanel(driving::CarSpawner& spawner) {
     SceneObject& canvasObject = SceneObject::create("PauseCanvas");
     auto& canvas = canvasObject.addComponent<engine::Canvas>();
     canvas.sortOrder = 10;
@@ -140,7 +140,7 @@ void buildTestTrack(int carCount) {
 
     SceneObject& spawnerObject = SceneObject::create("Spawner");
     spawnerObject.transform().setPosition(kSpawnPosition);
-    auto& spawner = spawnerObject.addComponent<garage::CarSpawner>();
+    auto& spawner = spawnerObject.addComponent<driving::CarSpawner>();
     for (int i = 0; i < carCount; ++i) spawner.ObjSelected.push_back(engine::findTemplate(carTemplateName(i)));
     buildPausePanel(spawner);
 
@@ -149,7 +149,7 @@ void buildTestTrack(int carCount) {
     auto& camera = cameraObject.addComponent<engine::Camera>();
     camera.isMain = true;
     camera.farClipPlane = 800;
-    cameraObject.addComponent<FollowCamera>();
+    cameraObject.addComponent<driving::FollowCamera>();
 }
 
 } // namespace content

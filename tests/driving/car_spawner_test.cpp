@@ -1,7 +1,7 @@
-#include "garage/car_spawner.h"
+#include "driving/car_spawner.h"
 
 #include "driving_fixture.h"
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using engine::Vector3;
 class CarSpawnerTest : public DrivingTest {
 protected:
     // Three car templates named Car0..Car2 and a spawner at an awkward pose.
-    garage::CarSpawner& makeSpawner() {
+    driving::CarSpawner& makeSpawner() {
         for (int i = 0; i < 3; ++i) {
             SceneObject& t = SceneObject::createTemplate("Car" + std::to_string(i));
             t.setTag("Player");
@@ -24,7 +24,7 @@ protected:
         SceneObject& spawner = SceneObject::create("Spawner");
         spawner.transform().setPosition(spawnPosition);
         spawner.transform().setRotation(spawnRotation);
-        auto& s = spawner.addComponent<garage::CarSpawner>();
+        auto& s = spawner.addComponent<driving::CarSpawner>();
         for (SceneObject* t : templates) s.ObjSelected.push_back(t);
         SceneObject& elsewhere = SceneObject::create("Elsewhere");
         elsewhere.transform().setPosition({100, 0, 100});
@@ -60,8 +60,8 @@ TEST_F(CarSpawnerTest, SpawnsTheSelectedTemplateExactlyAtItsOwnPose) {
         templates.clear();
         logLines.clear();
         engine::installSaveStore(engine::SaveStore::openInMemory());
-        if (c.stored) engine::saveStore().writeInt(garage::keys::kCarSelected, *c.stored);
-        garage::CarSpawner& spawner = makeSpawner();
+        if (c.stored) engine::saveStore().writeInt(progress::keys::kCarSelected, *c.stored);
+        driving::CarSpawner& spawner = makeSpawner();
         frames(1);
 
         EXPECT_EQ(spawner.ObjToSpawn, c.stored.value_or(0));
@@ -80,7 +80,7 @@ TEST_F(CarSpawnerTest, SpawnsTheSelectedTemplateExactlyAtItsOwnPose) {
 }
 
 TEST_F(CarSpawnerTest, EscapeTogglesThePausePanelAndTimeKeepsRunning) {
-    garage::CarSpawner& spawner = makeSpawner();
+    driving::CarSpawner& spawner = makeSpawner();
     SceneObject& panel = *spawner.PauseUI;
     frames(1);
     const float before = engine::Time::time();
@@ -105,7 +105,7 @@ TEST_F(CarSpawnerTest, EscapeTogglesThePausePanelAndTimeKeepsRunning) {
 
 TEST_F(CarSpawnerTest, BackReplacesTheSceneAtTheEndOfTheFrame) {
     engine::SceneRegistry::add("TuningScene", [] { SceneObject::create("Garage"); });
-    garage::CarSpawner& spawner = makeSpawner();
+    driving::CarSpawner& spawner = makeSpawner();
     frames(1);
     EXPECT_TRUE(spawner.invoke("Back", std::string("TuningScene")));
     frames(1);

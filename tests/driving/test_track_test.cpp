@@ -5,8 +5,8 @@
 #include "driving_fixture.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/wheel_collider.h"
-#include "garage/car_spawner.h"
-#include "garage/save_keys.h"
+#include "driving/car_spawner.h"
+#include "progress/save_keys.h"
 #include "tuning/tuning_loader.h"
 
 namespace {
@@ -38,9 +38,9 @@ protected:
 };
 
 TEST_F(TestTrackTest, TheSelectedCarSpawnsAtTheSpawnerWithItsSavedKit) {
-    engine::saveStore().writeInt(garage::keys::kCarSelected, 1);
-    engine::saveStore().writeInt(garage::keys::partSelected(1, garage::keys::BodyKit::Hood), 2);
-    engine::saveStore().writeString(garage::keys::plateText(1), "RVL 1");
+    engine::saveStore().writeInt(progress::keys::kCarSelected, 1);
+    engine::saveStore().writeInt(progress::keys::partSelected(1, progress::keys::BodyKit::Hood), 2);
+    engine::saveStore().writeString(progress::keys::plateText(1), "RVL 1");
     start();
     EXPECT_EQ(engine::findAllWithTag("Player").size(), 1u);
     auto* kit = car->getComponent<tuning::TuningLoader>();
@@ -60,7 +60,7 @@ TEST_F(TestTrackTest, TheSelectedCarSpawnsAtTheSpawnerWithItsSavedKit) {
 }
 
 TEST_F(TestTrackTest, FittedStagesApplyOnceToTheSpawnedCarNotToTheTemplate) {
-    engine::saveStore().writeInt(garage::keys::stageSelected(0, garage::keys::Performance::Engine), 3);
+    engine::saveStore().writeInt(progress::keys::stageSelected(0, progress::keys::Performance::Engine), 3);
     const auto* carTemplate = engine::findTemplate("Car0");
     ASSERT_NE(carTemplate, nullptr);
     const float stock = carTemplate->getComponent<driving::SmartCarController>()->maxMotorTorque;
@@ -104,7 +104,7 @@ TEST_F(TestTrackTest, SettlesThenDrivesSteersAndReverses) {
 
 TEST_F(TestTrackTest, EscapeTogglesThePausePanelWhileTheCarKeepsMoving) {
     start();
-    auto* spawner = engine::findObjectOfType<garage::CarSpawner>();
+    auto* spawner = engine::findObjectOfType<driving::CarSpawner>();
     ASSERT_NE(spawner, nullptr);
     SceneObject* panel = engine::findObject("PauseCanvas/PausePanel");
     ASSERT_NE(panel, nullptr);

@@ -1,12 +1,12 @@
 #include "garage/car_repair_system.h"
 
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 #include "garage_fixture.h"
 
 using garage::CarRepairSystem;
 using garagetest::GarageTest;
 
-namespace keys = garage::keys;
+namespace keys = progress::keys;
 
 namespace {
 

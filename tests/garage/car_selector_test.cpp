@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 #include "garage_fixture.h"
 
 using garage::CarSelector;
@@ -11,7 +11,7 @@ using garagetest::CarSpec;
 using garagetest::GarageTest;
 using garagetest::ShopDouble;
 
-namespace keys = garage::keys;
+namespace keys = progress::keys;
 
 TEST_F(GarageTest, FreshStoreShowsStartMoneyCarZeroAndEveryCarLocked) {
     buildGarage();

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "content/tuning_scene.h"
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 #include "garage_fixture.h"
 
 using engine::KeyCode;
@@ -11,7 +11,7 @@ using engine::ScriptedInput;
 using garage::CheatController;
 using garagetest::GarageTest;
 
-namespace keys = garage::keys;
+namespace keys = progress::keys;
 
 namespace {
 

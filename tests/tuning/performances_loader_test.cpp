@@ -1,14 +1,14 @@
 #include "tuning/performances_loader.h"
 
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 #include "tuning_fixture.h"
 
 namespace {
 
 using engine::SceneObject;
 using tuningtest::TuningTest;
-namespace keys = garage::keys;
-using garage::keys::Performance;
+namespace keys = progress::keys;
+using progress::keys::Performance;
 
 class PerformancesLoaderTest : public TuningTest {};
 

@@ -1,6 +1,6 @@
 #include "tuning/tuning_loader.h"
 
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 #include "tuning/random_tuning.h"
 #include "tuning_fixture.h"
 
@@ -9,8 +9,8 @@ namespace {
 using engine::SceneObject;
 using tuning::PartList;
 using tuningtest::TuningTest;
-namespace keys = garage::keys;
-using garage::keys::BodyKit;
+namespace keys = progress::keys;
+using progress::keys::BodyKit;
 
 // A car model with `count[i]` part objects in each of the ten lists (six categories, four wheels).
 class BodyKitTest : public TuningTest {

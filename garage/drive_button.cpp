@@ -1,9 +1,9 @@
-#include "content/driving/drive_button.h"
+#include "garage/drive_button.h"
 
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 
-namespace content {
+namespace garage {
 
 void DriveButton::Drive() {
     engine::Scenes::load(SceneName);
@@ -29,4 +29,4 @@ engine::SceneObject& addDriveButton(engine::SceneObject& parent) {
     return drive;
 }
 
-} // namespace content
+} // namespace garage

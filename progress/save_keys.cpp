@@ -1,11 +1,11 @@
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 
 #include <array>
 
 #include "engine/core/assert.h"
 #include "engine/save/save_store.h"
 
-namespace garage::keys {
+namespace progress::keys {
 
 namespace {
 
@@ -131,4 +131,4 @@ std::string trackScore(int track) {
     return joined(std::to_string(track), "TrackScore");
 }
 
-} // namespace garage::keys
+} // namespace progress::keys

@@ -1,4 +1,4 @@
-// content/driving/follow_camera.h — a plain camera rig for the first track, until the chase camera.
+// driving/follow_camera.h — a plain camera rig for the first track, until the chase camera.
 //
 // Late in each frame it eases towards a point behind and above the car tagged "Player" and looks
 // at the car's roof. The target is looked up by tag whenever it is empty, so a car spawned after
@@ -7,7 +7,7 @@
 
 #include "engine/core/scene.h"
 
-namespace content {
+namespace driving {
 
 class FollowCamera final : public engine::Component {
     ENGINE_COMPONENT(FollowCamera)
@@ -21,4 +21,4 @@ class FollowCamera final : public engine::Component {
     void onLateFrame() override;
 };
 
-} // namespace content
+} // namespace driving

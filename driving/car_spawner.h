@@ -1,4 +1,4 @@
-// garage/car_spawner.h — the driving scene's hand-over from the garage, and its pause panel.
+// driving/car_spawner.h — the driving scene's hand-over from the garage, and its pause panel.
 //
 // At start reads "CarSelected" and creates that car's template at the spawner's own position and
 // rotation; the spawner keeps no reference to the car. An index outside ObjSelected spawns
@@ -12,7 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/key_code.h"
 
-namespace garage {
+namespace driving {
 
 class CarSpawner final : public engine::Component {
     ENGINE_COMPONENT(CarSpawner)
@@ -34,4 +34,4 @@ class CarSpawner final : public engine::Component {
     void operations(engine::OperationVisitor& o) override;
 };
 
-} // namespace garage
+} // namespace driving

@@ -1,10 +1,12 @@
-#include "garage/car_spawner.h"
+#include "driving/car_spawner.h"
 
 #include "engine/input/input.h"
 #include "engine/save/save_store.h"
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 
-namespace garage {
+namespace driving {
+
+namespace keys = progress::keys;
 
 void CarSpawner::onStart() {
     ObjToSpawn = engine::saveStore().readInt(keys::kCarSelected, 0);
@@ -50,4 +52,4 @@ void CarSpawner::operations(engine::OperationVisitor& o) {
     o("Back", &CarSpawner::Back);
 }
 
-} // namespace garage
+} // namespace driving

@@ -1,4 +1,4 @@
-// garage/save_keys.h — every SaveStore key the game reads or writes, and how per-car keys are built.
+// progress/save_keys.h — every SaveStore key the game reads or writes, and how per-car keys are built.
 //
 // The key texts are the save file's format: a build that changes one loses the player's progress.
 // Components never concatenate a key themselves; they ask here.
@@ -24,7 +24,7 @@ namespace engine {
 class SaveStore;
 }
 
-namespace garage::keys {
+namespace progress::keys {
 
 // ---- Flags ----
 
@@ -135,4 +135,4 @@ inline constexpr float kLifeIntact = 100.0f;
 std::string trackUnlocked(int track); // int flag: "2TrackUnlocked"
 std::string trackScore(int track);    // int best score, default 0, written by nothing: "2TrackScore"
 
-} // namespace garage::keys
+} // namespace progress::keys

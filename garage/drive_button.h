@@ -1,4 +1,4 @@
-// content/driving/drive_button.h — from the garage straight onto the first track.
+// garage/drive_button.h — from the garage straight onto the first track.
 //
 // Until the track panel exists, the garage (Canvas/MainMenu/Drive) reaches the driving scene through this: the player
 // selects a car (the garage writes "CarSelected"), then presses DriveKey or the "Drive" button,
@@ -10,7 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/key_code.h"
 
-namespace content {
+namespace garage {
 
 class DriveButton final : public engine::Component {
     ENGINE_COMPONENT(DriveButton)
@@ -29,4 +29,4 @@ class DriveButton final : public engine::Component {
 // at its top right. Returns the button's object ("<parent>/Drive"). For the garage scene's builder.
 engine::SceneObject& addDriveButton(engine::SceneObject& parent);
 
-} // namespace content
+} // namespace garage

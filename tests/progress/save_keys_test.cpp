@@ -1,10 +1,10 @@
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/save/save_store.h"
 
-namespace keys = garage::keys;
+namespace keys = progress::keys;
 using keys::BodyKit;
 using keys::Paint;
 using keys::Performance;

@@ -1,14 +1,14 @@
-#include "content/driving/drive_button.h"
+#include "garage/drive_button.h"
 
 #include "content/driving/register_driving_content.h"
 #include "content/register_content.h"
-#include "driving_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "engine/ui/ui.h"
-#include "garage/save_keys.h"
+#include "progress/save_keys.h"
 
 namespace {
 
-using drivingtest::DrivingTest;
+using DrivingTest = testsupport::EngineTest;
 using engine::SceneObject;
 
 // The real garage scene, with the button the driving content adds to it.
@@ -19,7 +19,7 @@ protected:
         content::registerContent();
         content::registerDrivingContent();
         ASSERT_TRUE(engine::Scenes::loadNow("TuningScene"));
-        engine::saveStore().writeInt(garage::keys::kCarSelected, 2); // the garage's Select wrote it
+        engine::saveStore().writeInt(progress::keys::kCarSelected, 2); // the garage's Select wrote it
         frames(1);
     }
     static int spawnedCarNumber() {

@@ -1,8 +1,8 @@
-#include "content/driving/follow_camera.h"
+#include "driving/follow_camera.h"
 
 #include <cmath>
 
-namespace content {
+namespace driving {
 
 using engine::Vector3;
 
@@ -24,4 +24,4 @@ void FollowCamera::onLateFrame() {
     transform().lookAt(t.position() + Vector3::up() * lookHeight);
 }
 
-} // namespace content
+} // namespace driving
