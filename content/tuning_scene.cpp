@@ -97,6 +97,7 @@ GarageParts buildGarageObject(const std::vector<CarEntry>& cars, engine::SceneOb
     engine::SceneObject& garageObject = engine::SceneObject::create("Garage");
     // Creation order is start order: the selector's start-up load runs before anything reads its index.
     auto& selector = garageObject.addComponent<garage::CarSelector>();
+    selector.CanKeyboardChange = true; // Left and Right page the roster, as the README promises
     auto& repair = garageObject.addComponent<garage::CarRepairSystem>();
     auto& cheat = garageObject.addComponent<garage::CheatController>();
     garageObject.addComponent<engine::AudioSource>();
