@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/widget_builders.h"
 
 namespace garage {
 
@@ -18,15 +19,11 @@ void DriveButton::operations(engine::OperationVisitor& o) {
 }
 
 engine::SceneObject& addDriveButton(engine::SceneObject& parent) {
-    engine::SceneObject& drive = engine::SceneObject::create("Drive", &parent);
     // Top right, under the balance: clear of the roster buttons and the developer menu.
-    drive.addComponent<engine::UIRect>().place({1, 0}, {220, 64}, {-150, 100});
-    auto& driver = drive.addComponent<DriveButton>();
-    drive.addComponent<engine::Button>().onClick.push_back(engine::bind(driver, "Drive"));
-    engine::SceneObject& label = engine::SceneObject::create("Text", &drive);
-    label.addComponent<engine::UIRect>().stretch();
-    label.addComponent<engine::Text>().text = "Drive";
-    return drive;
+    engine::Button& button = engine::addButton("Drive", parent, {1, 0}, {220, 64}, {-150, 100}, "Drive");
+    auto& driver = button.object().addComponent<DriveButton>();
+    button.onClick.push_back(engine::bind(driver, "Drive"));
+    return button.object();
 }
 
 } // namespace garage

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "content/register_content.h"
+#include "content/scenes/register_scenes.h"
 #include "engine/app/window.h"
 #include "engine/save/save_store.h"
 #include "engine/core/detail/frame.h"
@@ -215,7 +215,7 @@ void TuningScene(benchmark::State& state) {
         state.SkipWithError("the window did not open");
         return;
     }
-    content::registerContent();
+    content::registerScenes();
     Scenes::loadNow("TuningScene");
     measureFrames(state, *window);
     window->screenshot("render_bench_tuning_q" + std::to_string(state.range(0)) + ".png");

@@ -1,9 +1,11 @@
 #include "content/driving/car_templates.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "content/driving/car_assets.h"
+#include "content/primitives.h"
 #include "driving/smart_car_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
@@ -28,25 +30,6 @@ constexpr float kWheelRadius = 0.4f;
 constexpr float kWheelWidth = 0.28f;
 constexpr float kWheelDrop = 0.2f; // wheel mount below the body's origin
 
-std::shared_ptr<engine::Material> solid(Color color, float gloss = 0.5f, float metal = 0.0f) {
-    auto m = std::make_shared<engine::Material>();
-    m->setColor(color);
-    m->setFloat("_Glossiness", gloss);
-    m->setFloat("_Metallic", metal);
-    return m;
-}
-
-SceneObject& box(std::string name, SceneObject& parent, Vector3 position, Vector3 size,
-                 std::shared_ptr<engine::Material> material) {
-    static const std::shared_ptr<engine::Mesh> cube = engine::Mesh::cube();
-    SceneObject& o = SceneObject::create(std::move(name), &parent);
-    o.transform().setLocalPosition(position);
-    o.transform().setLocalScale(size);
-    o.addComponent<engine::MeshFilter>(cube);
-    o.addComponent<engine::MeshRenderer>(std::move(material));
-    return o;
-}
-
 // One category's part objects under a group; part i grows with i so each fitted part is visible.
 std::vector<engine::ObjectRef> parts(SceneObject& car, const char* group, int count, Vector3 at, Vector3 size,
                                      Vector3 growth, const std::shared_ptr<engine::Material>& material,
@@ -62,7 +45,7 @@ std::vector<engine::ObjectRef> parts(SceneObject& car, const char* group, int co
             continue;
         }
         const float k = static_cast<float>(i);
-        SceneObject& part = box(name, holder, at + Vector3{0, growth.y * k * 0.5f, 0}, size + growth * k, material);
+        SceneObject& part = addBox(name, holder, at + Vector3{0, growth.y * k * 0.5f, 0}, size + growth * k, material);
         list.push_back(&part);
     }
     return list;
@@ -93,11 +76,11 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     controller.EngineSound = engineLoopClip();
 
     // ---- Body ----
-    const auto paint = solid(def.paint, 0.9f, 0.2f);
-    const auto trim = solid({0.08f, 0.08f, 0.09f, 1}, 0.4f);
-    const auto glass = solid({0.1f, 0.15f, 0.2f, 0.8f}, 0.95f);
-    box("Body", root, {0, 0, 0}, b, paint);
-    box("Cabin", root, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}, glass);
+    const auto paint = solidMaterial(def.paint, 0.9f, 0.2f);
+    const auto trim = solidMaterial({0.08f, 0.08f, 0.09f, 1}, 0.4f);
+    const auto glass = solidMaterial({0.1f, 0.15f, 0.2f, 0.8f}, 0.95f);
+    addBox("Body", root, {0, 0, 0}, b, paint);
+    addBox("Cabin", root, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}, glass);
 
     // ---- Body kit, in the garage's category order ----
     auto& kit = root.addComponent<tuning::TuningLoader>();
@@ -125,8 +108,8 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
                                   {"WheelRR", {x, -kWheelDrop, -z}}};
     const auto tyre = wheelMesh(kWheelRadius, kWheelWidth);
     const std::shared_ptr<engine::Material> rims[] = {
-        solid({0.15f, 0.15f, 0.15f, 1}, 0.3f), solid({0.75f, 0.75f, 0.78f, 1}, 0.9f, 1.0f),
-        solid({0.85f, 0.65f, 0.2f, 1}, 0.9f, 1.0f), solid({0.1f, 0.1f, 0.12f, 1}, 0.9f, 1.0f)};
+        solidMaterial({0.15f, 0.15f, 0.15f, 1}, 0.3f), solidMaterial({0.75f, 0.75f, 0.78f, 1}, 0.9f, 1.0f),
+        solidMaterial({0.85f, 0.65f, 0.2f, 1}, 0.9f, 1.0f), solidMaterial({0.1f, 0.1f, 0.12f, 1}, 0.9f, 1.0f)};
     engine::WheelCollider* wheels[4] = {};
     std::vector<engine::ObjectRef>* designLists[4] = {&kit.WheelFL, &kit.WheelFR, &kit.WheelRL, &kit.WheelRR};
     for (int w = 0; w < 4; ++w) {
@@ -148,11 +131,11 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     controller.axleInfos.push_back({wheels[2], wheels[3], true, false});
 
     // ---- Brake lamps and plate ----
-    const auto lampGlass = solid({0.6f, 0.02f, 0.02f, 1}, 0.8f);
+    const auto lampGlass = solidMaterial({0.6f, 0.02f, 0.02f, 1}, 0.8f);
     lampGlass->setColor("_EmissionColor", {0.4f, 0, 0, 1});
     for (float side : {-1.0f, 1.0f}) {
         SceneObject& lamp =
-            box(side < 0 ? "BrakeLampL" : "BrakeLampR", root, {side * (b.x * 0.5f - 0.25f), 0.1f, -b.z * 0.5f - 0.01f},
+            addBox(side < 0 ? "BrakeLampL" : "BrakeLampR", root, {side * (b.x * 0.5f - 0.25f), 0.1f, -b.z * 0.5f - 0.01f},
                 {0.3f, 0.12f, 0.04f}, lampGlass);
         // The light sits on a child so the lamp's flat scale does not squash its range.
         SceneObject& glow = SceneObject::create("Light", &lamp);
@@ -185,6 +168,25 @@ std::string carTemplateName(int number) {
 
 void registerCarTemplate(const DrivingCarDef& def) {
     engine::registerTemplate(carTemplateName(def.number), [def](SceneObject& root) { buildCar(root, def); });
+}
+
+DrivingCarDef drivingCarFor(int number, const CarEntry& entry) {
+    DrivingCarDef def;
+    def.number = number;
+    def.name = entry.name;
+    def.paint = entry.paint;
+    // The torque stat is newton metres at the crank (240 to 470 in the shipped roster); the clamp
+    // keeps an odd catalogue entry drivable.
+    def.maxMotorTorque = std::clamp(entry.torque * 3.5f, 600.0f, 2000.0f);
+    // Longer, heavier bodies for the faster cars: a visible difference between templates.
+    const float size = std::clamp(entry.topSpeed / 230.0f, 0.85f, 1.15f);
+    def.bodySize = {1.8f, 0.6f, 4.2f * size};
+    def.mass = 1200 * size;
+    return def;
+}
+
+void registerCarTemplates(const std::vector<CarEntry>& cars) {
+    for (size_t i = 0; i < cars.size(); ++i) registerCarTemplate(drivingCarFor(static_cast<int>(i), cars[i]));
 }
 
 } // namespace content

@@ -16,6 +16,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
+
+#include "content/car_catalogue.h"
 
 #include "engine/core/math.h"
 
@@ -41,5 +44,11 @@ std::string carTemplateName(int number);
 
 // Registers the template carTemplateName(def.number); it is built on first use.
 void registerCarTemplate(const DrivingCarDef& def);
+
+// The driving side of catalogue car `number`: the garage's torque stat scales the wheel torque, and
+// the faster cars get longer, heavier bodies.
+DrivingCarDef drivingCarFor(int number, const CarEntry& entry);
+// One template per catalogue car, Car0, Car1, ... in the garage's car order.
+void registerCarTemplates(const std::vector<CarEntry>& cars);
 
 } // namespace content

@@ -5,8 +5,7 @@
 #include <set>
 #include <string>
 
-#include "content/driving/register_driving_content.h"
-#include "content/register_content.h"
+#include "content/scenes/register_scenes.h"
 #include "engine/core/scene.h"
 #include "tests/support/engine_fixture.h"
 
@@ -42,8 +41,7 @@ void checkCopy(const SceneObject& copy, StrayReferences& check) {
 using TemplateReferences = testsupport::EngineTest;
 
 TEST_F(TemplateReferences, NoCopyOfARegisteredTemplatePointsBackIntoIt) {
-    content::registerContent();
-    content::registerDrivingContent();
+    content::registerScenes();
     const std::vector<std::string> names = templateNames();
     ASSERT_FALSE(names.empty()) << "the game registers its cars as templates";
     for (const std::string& name : names) {

@@ -2,7 +2,8 @@
 
 #include <limits>
 
-#include "content/tuning_scene.h"
+#include "content/scenes/register_scenes.h"
+#include "content/scenes/tuning_scene.h"
 #include "progress/save_keys.h"
 #include "garage_fixture.h"
 
@@ -20,7 +21,7 @@ class CheatTest : public GarageTest {
 protected:
     void SetUp() override {
         GarageTest::SetUp();
-        content::registerTuningScene();
+        content::registerScenes();
         ASSERT_TRUE(engine::Scenes::loadNow(content::kTuningScene));
         frames(1);
         bind();

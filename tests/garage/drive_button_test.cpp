@@ -1,8 +1,7 @@
 #include "garage/drive_button.h"
 
-#include "content/driving/register_driving_content.h"
-#include "content/register_content.h"
 #include "tests/support/engine_fixture.h"
+#include "content/scenes/register_scenes.h"
 #include "engine/ui/ui.h"
 #include "progress/save_keys.h"
 
@@ -16,8 +15,7 @@ class DriveButtonTest : public DrivingTest {
 protected:
     void SetUp() override {
         DrivingTest::SetUp();
-        content::registerContent();
-        content::registerDrivingContent();
+        content::registerScenes();
         ASSERT_TRUE(engine::Scenes::loadNow("TuningScene"));
         engine::saveStore().writeInt(progress::keys::kCarSelected, 2); // the garage's Select wrote it
         frames(1);

@@ -3,9 +3,10 @@
 
 #include <sstream>
 
-#include "content/sandbox/sandbox_scene.h"
+#include "content/scenes/register_scenes.h"
 #include "engine/app/console.h"
 #include "engine/core/detail/frame.h"
+#include "engine/core/scene.h"
 #include "engine/save/save_store.h"
 
 using namespace engine;
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         detail::resetEngine();
         installSaveStore(nullptr);
-        sandbox::registerSandboxScene();
+        content::registerScenes();
         Scenes::loadNow("Sandbox");
     }
     void TearDown() override { detail::resetEngine(); }

@@ -1,4 +1,5 @@
-// content/sandbox/sandbox_scene.h — "Sandbox": a small scene the automation console and tests drive.
+// content/sandbox/sandbox_components.h — the components of "Sandbox", a small scene the automation
+// console and tests drive (content/scenes/sandbox_scene.h builds it).
 //
 //   Spinner   turns at `Speed` degrees per second about y            (per-frame update)
 //   Blinker   a routine that switches its child "Lamp" every `Interval` seconds  (routines)
@@ -60,7 +61,7 @@ class Spawner : public engine::Component {
     }
 };
 
-// Registers "Sandbox" and its "Crate" template.
-void registerSandboxScene();
+// The "Crate" template's contents.
+void buildCrate(engine::SceneObject& root);
 
 } // namespace sandbox

@@ -1,8 +1,9 @@
 // The first track as the player meets it: the spawned car drives, steers, reverses and can pause.
-#include "content/driving/register_driving_content.h"
-#include "content/driving/test_track.h"
+#include "content/scenes/register_scenes.h"
+#include "content/scenes/test_track.h"
+#include "content/scenes/tuning_scene.h"
 #include "driving/smart_car_controller.h"
-#include "driving_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/wheel_collider.h"
 #include "driving/car_spawner.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-using drivingtest::DrivingTest;
+using DrivingTest = testsupport::EngineTest;
 using engine::SceneObject;
 using engine::ScriptedInput;
 using engine::Vector3;
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         DrivingTest::SetUp();
         engine::physics::installFrameHooks();
-        content::registerDrivingContent();
+        content::registerScenes();
     }
     void start() {
         ASSERT_TRUE(engine::Scenes::loadNow(content::kTestTrackScene));
@@ -129,7 +130,7 @@ TEST_F(TestTrackTest, EscapeTogglesThePausePanelWhileTheCarKeepsMoving) {
 }
 
 TEST_F(TestTrackTest, ThePanelsGarageButtonLeavesForTheGarage) {
-    engine::SceneRegistry::add(std::string(content::kGarageScene), [] { SceneObject::create("Garage"); });
+    engine::SceneRegistry::add(std::string(content::kTuningScene), [] { SceneObject::create("Garage"); });
     start();
     ScriptedInput::pressKey("Escape");
     frames(2);
@@ -137,7 +138,7 @@ TEST_F(TestTrackTest, ThePanelsGarageButtonLeavesForTheGarage) {
     ASSERT_NE(garageButton, nullptr);
     EXPECT_TRUE(garageButton->getComponent("Button")->invoke("press"));
     frames(1);
-    EXPECT_EQ(engine::Scenes::activeName(), content::kGarageScene);
+    EXPECT_EQ(engine::Scenes::activeName(), content::kTuningScene);
 }
 
 } // namespace

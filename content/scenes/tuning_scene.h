@@ -1,0 +1,22 @@
+// content/scenes/tuning_scene.h — the garage scene "TuningScene".
+//
+// Objects, by path (the automation console and tests address them so):
+//   Garage, Canvas/MainMenu, Canvas/NotMoney, Canvas/CheatConsole, Canvas/HiddenMenu,
+//   Canvas/DamagePanel       the garage's own parts (garage/garage_scene_parts.h)
+//   Canvas/MainMenu/Drive    DriveButton onto the test track
+//   Cars/<car name>          placeholder model per car (Body, Cabin, four wheels, inactive Damage)
+//   Main Camera, Sun
+#pragma once
+
+#include <vector>
+
+#include "content/car_catalogue.h"
+
+namespace content {
+
+inline constexpr const char* kTuningScene = "TuningScene";
+
+// Builds the scene into the current (fresh) scene from `cars`.
+void buildTuningScene(const std::vector<CarEntry>& cars);
+
+} // namespace content
