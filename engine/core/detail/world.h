@@ -106,6 +106,19 @@ void stopRoutinesOf(ObjectId owner);
 void cancelCallsOf(ObjectId owner);
 void beginDeferredCreation();
 void endDeferredCreation();
+// Drops the frame list's entries of destroyed components (end of frame, scene change).
+void compactComponents();
+
+// ---- Scene changes (scenes.cpp) ----
+// Background loads move on one step; the first one ready and allowed replaces the scene.
+void advanceBackgroundLoads();
+// Destroys every root that is not kept and builds the scene `name` in its place.
+void switchScene(const std::string& name);
+
+// ---- Clocks (time.cpp) ----
+// Real time counts from now on (resetEngine).
+void restartRealtimeClock();
+double realtimeNow();
 
 } // namespace detail
 } // namespace engine
