@@ -148,6 +148,8 @@ void flushDestroyQueue() {
 
 void compactComponents() {
     World& w = world();
+    // First and on its own: a scene change inside a walk leaves the type lists' holes for later.
+    w.componentLists.compact();
     if (!w.componentsDirty) return;
     std::erase(w.components, nullptr);
     w.componentsDirty = false;
@@ -171,6 +173,7 @@ void registerComponent(Component& c) {
     World& w = world();
     ComponentAccess::order(c) = w.nextOrder++;
     w.components.push_back(&c);
+    w.componentLists.add(c);
     if (w.deferCreation > 0) w.deferred.push_back(&c);
     else refreshComponent(c);
 }
@@ -248,6 +251,7 @@ void destroyComponentNow(Component& c) {
         *it = nullptr;
         w.componentsDirty = true;
     }
+    w.componentLists.remove(c);
     std::erase(w.deferred, &c);
     if (owner && !ComponentAccess::destroyed(*owner)) {
         auto& list = ComponentAccess::components(*owner);
@@ -286,6 +290,7 @@ void destroyObjectNow(SceneObject& o) {
             slot = nullptr;
             w.componentsDirty = true;
         }
+    for (auto& c : ComponentAccess::components(o)) w.componentLists.remove(*c);
     std::erase_if(w.deferred, [&](Component* c) { return ComponentAccess::owner(*c) == &o; });
     if (Transform* parent = ComponentAccess::parent(o.transform())) std::erase(ComponentAccess::children(*parent), &o.transform());
     ComponentAccess::parent(o.transform()) = nullptr;
@@ -358,6 +363,7 @@ void resetEngine() {
     }
     w.calls.clear();
     w.components.clear();
+    w.componentLists.clear();
     w.deferred.clear();
     w.destroyQueue.clear();
     w.builtTemplates.clear();
