@@ -90,19 +90,19 @@ TEST_F(ComponentListsTest, BaseTypeQueriesMergeEveryDerivedTypeInCreationOrder) 
 // Queries and lists live as long as the program, so these two use types of their own: a type
 // another test already met would not show what happens the first time.
 TEST_F(ComponentListsTest, QueryMadeBeforeItsTypesExistFindsThemLater) {
-    struct Part : Shape {};
-    struct Gear final : Part {
+    struct Linkage : Shape {};
+    struct Gear final : Linkage {
         ENGINE_COMPONENT(Gear)
     };
-    struct Spring final : Part {
+    struct Spring final : Linkage {
         ENGINE_COMPONENT(Spring)
     };
-    EXPECT_EQ(findObjectOfType<Part>(), nullptr);
+    EXPECT_EQ(findObjectOfType<Linkage>(), nullptr);
     EXPECT_EQ(findObjectOfType<Gear>(), nullptr);
     add<Gear>("gear");
     add<Spring>("spring");
     add<Box>("box");
-    EXPECT_THAT(labelsOf<Part>(), ElementsAre("gear", "spring"));
+    EXPECT_THAT(labelsOf<Linkage>(), ElementsAre("gear", "spring"));
     EXPECT_THAT(labelsOf<Gear>(), ElementsAre("gear"));
 }
 
