@@ -11,6 +11,7 @@
 //   };
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,6 +106,9 @@ private:
     bool m_enabledCalled = false; // onEnable ran without a matching onDisable
     bool m_destroyed = false;
     uint64_t m_order = 0; // creation order, for the frame's callback order
+    // Its place in the scene's per-type lists (detail/component_lists.h); none until registered.
+    uint32_t m_typeList = UINT32_MAX;
+    uint32_t m_listSlot = 0;
 };
 
 namespace detail {

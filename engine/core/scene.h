@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -46,17 +48,61 @@ SceneObject* findWithTag(std::string_view tag);            // first active objec
 std::vector<SceneObject*> findAllWithTag(std::string_view tag);
 std::vector<Component*> allComponents(bool includeInactive = false); // creation order
 
+namespace detail {
+// "Is this component a T": how the per-type lists learn which concrete types answer a query for T.
+using TypeTest = bool (*)(const Component*);
+template <class T>
+bool isComponentOf(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+}
+// A callback without std::function's allocation; `call` returns false to stop the walk.
+struct ComponentVisitor {
+    void* context;
+    bool (*call)(void* context, Component& component);
+};
+// Visits the scene components that are a `type` in creation order (detail/component_lists.h).
+void walkComponentsOfType(std::type_index type, TypeTest isType, bool includeInactive, ComponentVisitor visit);
+} // namespace detail
+
+// By component type, in creation order; a base type (Collider) finds every derived type. Disabled
+// components count; components of inactive objects only with includeInactive.
+//
+// fn(T&) for each, without allocating: the way to find every frame. fn may return false to stop.
+// Components created during the walk are left for the next one; components destroyed during it
+// are skipped from then on, and fn may destroy the one it was given.
+template <class T, class Fn>
+void forEachObjectOfType(Fn&& fn, bool includeInactive = false) {
+    static_assert(std::is_base_of_v<Component, T>, "forEachObjectOfType finds components");
+    using Callback = std::remove_reference_t<Fn>;
+    auto call = [](void* context, Component& c) -> bool {
+        Callback& callback = *static_cast<Callback*>(context);
+        // static_cast: the walk only hands over components that passed isComponentOf<T>.
+        if constexpr (std::is_same_v<std::invoke_result_t<Callback&, T&>, bool>) {
+            return static_cast<bool>(callback(static_cast<T&>(c)));
+        } else {
+            callback(static_cast<T&>(c));
+            return true;
+        }
+    };
+    detail::walkComponentsOfType(typeid(T), &detail::isComponentOf<T>, includeInactive,
+                                 {const_cast<void*>(static_cast<const void*>(&fn)), call});
+}
+
 template <class T>
 T* findObjectOfType(bool includeInactive = false) {
-    for (Component* c : allComponents(includeInactive))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    T* first = nullptr;
+    forEachObjectOfType<T>(
+        [&](T& t) {
+            first = &t;
+            return false;
+        },
+        includeInactive);
+    return first;
 }
 template <class T>
 std::vector<T*> findObjectsOfType(bool includeInactive = false) {
     std::vector<T*> found;
-    for (Component* c : allComponents(includeInactive))
-        if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+    forEachObjectOfType<T>([&](T& t) { found.push_back(&t); }, includeInactive);
     return found;
 }
 

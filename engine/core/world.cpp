@@ -9,11 +9,10 @@
 //   | onFrame, routines, timed calls
 //   | onLateFrame
 //   | hooks.draw
-//   | endOfFrame routines, deferred destroys, background loads, scene change
+//   | endOfFrame routines, deferred destroys, background loads, scene change (scenes.cpp)
 #include "engine/core/detail/world.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "engine/core/assert.h"
 
@@ -36,14 +35,6 @@ FrameHooks& frameHooks() {
 }
 
 namespace {
-
-std::function<double()>& realtimeSource() {
-    static std::function<double()> source = [] {
-        using namespace std::chrono;
-        return duration<double>(steady_clock::now().time_since_epoch()).count();
-    };
-    return source;
-}
 
 bool runs(Component* c) {
     return c && ComponentAccess::started(*c) && ComponentAccess::enabledCalled(*c) &&
@@ -140,13 +131,6 @@ void fireTimedCalls() {
     std::erase_if(w.calls, [](const TimedCall& c) { return c.cancelled; });
 }
 
-void compactComponents() {
-    World& w = world();
-    if (!w.componentsDirty) return;
-    std::erase(w.components, nullptr);
-    w.componentsDirty = false;
-}
-
 void flushDestroyQueue() {
     World& w = world();
     while (!w.destroyQueue.empty()) {
@@ -160,54 +144,16 @@ void flushDestroyQueue() {
     }
 }
 
-void switchScene(const std::string& name);
-
-void advanceBackgroundLoads() {
-    World& w = world();
-    std::optional<std::string> activate;
-    std::shared_ptr<LoadOperation> activated;
-    for (BackgroundLoad& load : w.backgroundLoads) {
-        LoadOperation& op = *load.op;
-        // Our scenes are built by code in one go; preparation is spread over a few frames so that a
-        // loading screen shows its bar, and then held at 0.9 until activation is allowed.
-        op.progress = std::min(0.9f, op.progress + 0.3f);
-        if (op.progress >= 0.9f && op.allowActivation && !activate) {
-            activate = load.scene;
-            activated = load.op;
-        }
-    }
-    if (!activate) return;
-    std::erase_if(w.backgroundLoads, [&](const BackgroundLoad& l) { return l.op == activated; });
-    switchScene(*activate);
-    activated->progress = 1;
-    activated->done = true;
-}
-
-void switchScene(const std::string& name) {
-    World& w = world();
-    auto& scenes = registrations().scenes;
-    auto it = std::find_if(scenes.begin(), scenes.end(), [&](const auto& s) { return s.first == name; });
-    if (it == scenes.end()) {
-        logError("SCENE: no scene named " + name);
-        return;
-    }
-    // Roots that are neither kept nor registered templates go, with everything under them.
-    std::vector<ObjectId> doomed;
-    for (auto& o : w.objects)
-        if (!o->parent() && !ComponentAccess::kept(*o)) doomed.push_back(o->id());
-    for (ObjectId id : doomed)
-        if (auto* o = dynamic_cast<SceneObject*>(resolveObject(id))) destroyObjectNow(*o);
-    w.pendingScene.reset();
-    compactComponents();
-    if (frameHooks().sceneChanged) frameHooks().sceneChanged();
-    w.activeScene = name;
-    SceneBuilder builder = it->second; // the builder may register scenes itself
-    beginDeferredCreation();
-    builder();
-    endDeferredCreation();
-}
-
 } // namespace
+
+void compactComponents() {
+    World& w = world();
+    // First and on its own: a scene change inside a walk leaves the type lists' holes for later.
+    w.componentLists.compact();
+    if (!w.componentsDirty) return;
+    std::erase(w.components, nullptr);
+    w.componentsDirty = false;
+}
 
 void beginDeferredCreation() { ++world().deferCreation; }
 
@@ -227,6 +173,7 @@ void registerComponent(Component& c) {
     World& w = world();
     ComponentAccess::order(c) = w.nextOrder++;
     w.components.push_back(&c);
+    w.componentLists.add(c);
     if (w.deferCreation > 0) w.deferred.push_back(&c);
     else refreshComponent(c);
 }
@@ -304,6 +251,7 @@ void destroyComponentNow(Component& c) {
         *it = nullptr;
         w.componentsDirty = true;
     }
+    w.componentLists.remove(c);
     std::erase(w.deferred, &c);
     if (owner && !ComponentAccess::destroyed(*owner)) {
         auto& list = ComponentAccess::components(*owner);
@@ -342,6 +290,7 @@ void destroyObjectNow(SceneObject& o) {
             slot = nullptr;
             w.componentsDirty = true;
         }
+    for (auto& c : ComponentAccess::components(o)) w.componentLists.remove(*c);
     std::erase_if(w.deferred, [&](Component* c) { return ComponentAccess::owner(*c) == &o; });
     if (Transform* parent = ComponentAccess::parent(o.transform())) std::erase(ComponentAccess::children(*parent), &o.transform());
     ComponentAccess::parent(o.transform()) = nullptr;
@@ -414,121 +363,17 @@ void resetEngine() {
     }
     w.calls.clear();
     w.components.clear();
+    w.componentLists.clear();
     w.deferred.clear();
     w.destroyQueue.clear();
     w.builtTemplates.clear();
     w.deferCreation = 0;
     w.activeScene.clear();
     w.clock = Clock{};
-    w.clock.realtimeOrigin = realtimeSource()();
+    restartRealtimeClock();
     if (frameHooks().sceneChanged) frameHooks().sceneChanged();
 }
 
-void setRealtimeSource(std::function<double()> secondsSinceStart) {
-    realtimeSource() = std::move(secondsSinceStart);
-    world().clock.realtimeOrigin = realtimeSource()();
-}
-
-double realtimeNow() { return realtimeSource()() - world().clock.realtimeOrigin; }
-
 } // namespace detail
-
-// ---- Time ----
-
-float Time::deltaTime() {
-    const auto& c = detail::world().clock;
-    return c.inPhysicsStep ? c.fixedDeltaTime : c.deltaTime;
-}
-float Time::unscaledDeltaTime() { return detail::world().clock.unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return detail::world().clock.fixedDeltaTime; }
-void Time::setFixedDeltaTime(float s) {
-    ENGINE_ASSERT(s > 0 && "fixed delta time must be positive");
-    if (s > 0) detail::world().clock.fixedDeltaTime = s;
-}
-float Time::time() { return static_cast<float>(detail::world().clock.time); }
-float Time::unscaledTime() { return static_cast<float>(detail::world().clock.unscaledTime); }
-float Time::realtime() { return static_cast<float>(detail::realtimeNow()); }
-uint64_t Time::frameCount() { return detail::world().clock.frameCount; }
-float Time::timeScale() { return detail::world().clock.timeScale; }
-void Time::setTimeScale(float s) { detail::world().clock.timeScale = std::max(0.0f, s); }
-
-// ---- Scenes ----
-
-void SceneRegistry::add(std::string name, SceneBuilder builder) {
-    auto& scenes = detail::registrations().scenes;
-    for (auto& s : scenes)
-        if (s.first == name) {
-            s.second = std::move(builder);
-            return;
-        }
-    scenes.emplace_back(std::move(name), std::move(builder));
-}
-bool SceneRegistry::contains(std::string_view name) { return buildIndex(name) >= 0; }
-int SceneRegistry::buildIndex(std::string_view name) {
-    auto& scenes = detail::registrations().scenes;
-    for (size_t i = 0; i < scenes.size(); ++i)
-        if (scenes[i].first == name) return static_cast<int>(i);
-    return -1;
-}
-std::string SceneRegistry::nameOf(int index) {
-    auto& scenes = detail::registrations().scenes;
-    return index >= 0 && index < static_cast<int>(scenes.size()) ? scenes[index].first : std::string();
-}
-std::vector<std::string> SceneRegistry::names() {
-    std::vector<std::string> n;
-    for (auto& s : detail::registrations().scenes) n.push_back(s.first);
-    return n;
-}
-
-bool Scenes::load(std::string_view name) {
-    if (!SceneRegistry::contains(name)) {
-        logError("SCENE: no scene named " + std::string(name));
-        return false;
-    }
-    detail::world().pendingScene = std::string(name);
-    return true;
-}
-bool Scenes::load(int buildIndex) {
-    std::string name = SceneRegistry::nameOf(buildIndex);
-    if (name.empty()) {
-        logError("SCENE: no scene with build number " + std::to_string(buildIndex));
-        return false;
-    }
-    return load(name);
-}
-std::shared_ptr<LoadOperation> Scenes::loadInBackground(std::string_view name) {
-    if (!SceneRegistry::contains(name)) {
-        logError("SCENE: no scene named " + std::string(name));
-        return nullptr;
-    }
-    auto op = std::make_shared<LoadOperation>();
-    op->sceneName = std::string(name);
-    detail::world().backgroundLoads.push_back({std::string(name), op});
-    return op;
-}
-std::shared_ptr<LoadOperation> Scenes::loadInBackground(int buildIndex) {
-    std::string name = SceneRegistry::nameOf(buildIndex);
-    if (name.empty()) {
-        logError("SCENE: no scene with build number " + std::to_string(buildIndex));
-        return nullptr;
-    }
-    return loadInBackground(name);
-}
-bool Scenes::loadNow(std::string_view name) {
-    if (!SceneRegistry::contains(name)) {
-        logError("SCENE: no scene named " + std::string(name));
-        return false;
-    }
-    detail::switchScene(std::string(name));
-    return true;
-}
-std::string Scenes::activeName() { return detail::world().activeScene; }
-int Scenes::activeBuildIndex() { return SceneRegistry::buildIndex(detail::world().activeScene); }
-void Scenes::keepAcrossLoads(SceneObject& object) {
-    SceneObject* root = &object;
-    while (root->parent()) root = root->parent();
-    ENGINE_ASSERT(root == &object && "keepAcrossLoads keeps whole hierarchies: pass the root");
-    ComponentAccess::kept(*root) = true;
-}
 
 } // namespace engine

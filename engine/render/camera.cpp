@@ -11,15 +11,19 @@
 namespace engine {
 
 Camera* Camera::main() {
-    for (Camera* c : findObjectsOfType<Camera>())
-        if (c->isMain && c->isActiveAndEnabled()) return c;
-    return nullptr;
+    Camera* found = nullptr;
+    forEachObjectOfType<Camera>([&](Camera& c) {
+        if (c.isMain && c.isActiveAndEnabled()) found = &c;
+        return found == nullptr;
+    });
+    return found;
 }
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> cams;
-    for (Camera* c : findObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled()) cams.push_back(c);
+    forEachObjectOfType<Camera>([&](Camera& c) {
+        if (c.isActiveAndEnabled()) cams.push_back(&c);
+    });
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     return cams;
 }

@@ -92,11 +92,11 @@ bool isShown(const Component& widget) {
 
 std::vector<Canvas*> canvasesInDrawOrder() {
     std::vector<Canvas*> roots;
-    for (Canvas* c : findObjectsOfType<Canvas>()) {
-        const SceneObject* parent = c->object().parent();
-        if (parent && canvasOf(*parent)) continue; // drawn with the canvas above it
-        if (isShown(*c)) roots.push_back(c);
-    }
+    forEachObjectOfType<Canvas>([&](Canvas& c) {
+        const SceneObject* parent = c.object().parent();
+        if (parent && canvasOf(*parent)) return; // drawn with the canvas above it
+        if (isShown(c)) roots.push_back(&c);
+    });
     std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
     return roots;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/detail/component_lists.h"
 #include "engine/core/detail/frame.h"
 #include "engine/core/scene.h"
 
@@ -21,6 +22,8 @@ struct ComponentAccess {
     static bool& enabledCalled(Component& c) { return c.m_enabledCalled; }
     static bool& destroyed(Component& c) { return c.m_destroyed; }
     static uint64_t& order(Component& c) { return c.m_order; }
+    static uint32_t& typeList(Component& c) { return c.m_typeList; }
+    static uint32_t& listSlot(Component& c) { return c.m_listSlot; }
     static bool& destroyed(SceneObject& o) { return o.m_destroyed; }
     static bool& kept(SceneObject& o) { return o.m_keptAcrossLoads; }
     static bool& isTemplate(SceneObject& o) { return o.m_template; }
@@ -71,6 +74,7 @@ struct Clock {
 struct World {
     std::vector<std::unique_ptr<SceneObject>> objects; // every live object, templates included
     std::vector<Component*> components;                 // scene components in creation order; null = gone
+    ComponentLists componentLists;                      // the same components by concrete type
     std::vector<ObjectId> destroyQueue;
     std::list<RoutineSlot> routines;
     std::vector<TimedCall> calls;
@@ -106,6 +110,19 @@ void stopRoutinesOf(ObjectId owner);
 void cancelCallsOf(ObjectId owner);
 void beginDeferredCreation();
 void endDeferredCreation();
+// Drops the frame list's entries of destroyed components (end of frame, scene change).
+void compactComponents();
+
+// ---- Scene changes (scenes.cpp) ----
+// Background loads move on one step; the first one ready and allowed replaces the scene.
+void advanceBackgroundLoads();
+// Destroys every root that is not kept and builds the scene `name` in its place.
+void switchScene(const std::string& name);
+
+// ---- Clocks (time.cpp) ----
+// Real time counts from now on (resetEngine).
+void restartRealtimeClock();
+double realtimeNow();
 
 } // namespace detail
 } // namespace engine
