@@ -18,7 +18,7 @@
 //   |                              asked for it
 //   |   readCollider(r)          per collider that follows its Transform: a changed shape is
 //   |                            rebuilt, else material, and for objects of their own layer and pose
-//   | stepWheels(h)            per body with wheels, wheel_collider.cpp through WheelWorld
+//   | stepWheels(h)            per body with wheels, wheel_solver.cpp through WheelWorld
 //   | stepSimulation           one Bullet step of h
 //   | sweepContinuous()        Continuous bodies that jumped through something go back to where they hit it
 //   | writeBack()              simulated poses into Transforms, velocities into RigidBody fields
