@@ -286,7 +286,9 @@ private:
     void readColliderLayer(ColliderRecord& r);
     void readColliderTransform(ColliderRecord& r);
 
-    // Pairs already found by the broadphase are asked again after a layer change (bullet_world.cpp).
+    // After a layer change: wakes the object and drops the contact state of its cached pairs. The
+    // pair filter is asked only when Bullet first finds a pair, so two objects that already
+    // overlap keep touching until they part (bullet_world.cpp).
     void refilter(btCollisionObject& o);
     void refilterAll();
 
