@@ -5,7 +5,7 @@
 // stepPhysics(h)
 //   | build             Bullet objects for bodies and colliders enabled since the last step
 //   | read              moved Transforms, changed fields, velocities and forces of game code
-//   | wheels            suspension casts and tyre forces (wheel_collider.cpp)
+//   | wheels            suspension casts and tyre forces (wheel_solver.cpp)
 //   | simulate          one Bullet step of h seconds; fast Continuous bodies swept back to what they hit
 //   | write             poses into Transforms, velocities into RigidBody fields, wheel spin
 //   | report            onTriggerEnter / onTriggerExit / onCollisionEnter on both objects

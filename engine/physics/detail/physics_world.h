@@ -64,7 +64,7 @@ protected:
     ~WheelWorld() = default;
 };
 
-// One step of every wheel of one body: suspension, tyres, spin (wheel_collider.cpp).
+// One step of every wheel of one body: suspension, tyres, spin (wheel_solver.cpp).
 void stepWheels(std::span<WheelCollider* const> wheels, BodyProxy* chassis, WheelWorld& world, float step);
 
 // Where between the last step's start (0) and end (1) getWorldPose places travel and spin, to
