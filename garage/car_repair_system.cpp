@@ -1,13 +1,16 @@
 // CarRepairSystem
 //   onStart   selector and audio source of the own object; CarSelected from the selector; Load()
 //   onFrame   follow the selector's CarSelected; Load() when it changed
-//   Load      "Money" (default 0), "{CarName}_Life" (default 100); below 90 open the damage display
-//   Repair    fresh "Money"; refuse with a sound, or pay: "Money" first, the restored condition second
+//   Load      "Money" (the start balance when none), "{CarName}_Life" (default 100); below 90 open the
+//             damage display
+//   Repair    fresh "Money"; refuse a negative price with a log line, too little money with a sound, or
+//             pay: "Money" first, the restored condition second
 #include "garage/car_repair_system.h"
 
 #include "engine/save/save_store.h"
 #include "garage/car_selector.h"
 #include "garage/detail/ui_helpers.h"
+#include "progress/money.h"
 #include "progress/save_keys.h"
 
 namespace garage {
@@ -41,7 +44,7 @@ void CarRepairSystem::onFrame() {
 
 void CarRepairSystem::Load() {
     const engine::SaveStore& store = engine::saveStore();
-    Money = store.readInt(keys::kMoney, 0);
+    Money = progress::readMoney(store);
     setText(PlayerMoney, std::to_string(Money));
     Cars* c = current();
     if (!c) return;
@@ -63,7 +66,7 @@ void CarRepairSystem::Load() {
 
 void CarRepairSystem::Repair() {
     engine::SaveStore& store = engine::saveStore();
-    Money = store.readInt(keys::kMoney, 0);
+    Money = progress::readMoney(store);
     setText(PlayerMoney, std::to_string(Money));
     Cars* c = current();
     if (!c) return;
@@ -71,9 +74,17 @@ void CarRepairSystem::Repair() {
     if (!price) return; // a repair with no price is neither free nor refused: it does not happen
     // The panel stays open after a repair: a second press on an intact car must not charge again.
     if (c->CarLife >= keys::kLifeIntact) return;
-    if (Money < *price) {
+    switch (progress::checkPrice(Money, *price)) {
+    case progress::PriceCheck::Negative:
+        engine::logWarning("GARAGE: " + c->CarName + " has the repair price " + std::to_string(*price) +
+                           " for damage level " + std::to_string(DamageLevel) +
+                           "; a negative price is not paid and the car stays damaged");
+        return;
+    case progress::PriceCheck::TooExpensive:
         playSound(NotMoneySound);
         return;
+    case progress::PriceCheck::Affordable:
+        break;
     }
     playSound(RepairSound);
     Money -= *price;

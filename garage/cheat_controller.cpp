@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/save/save_store.h"
 #include "garage/detail/ui_helpers.h"
+#include "progress/money.h"
 #include "progress/save_keys.h"
 
 namespace garage {
@@ -51,7 +52,7 @@ void CheatController::CheckCheat() {
         answer("Ok, This Works.");
     } else if (Cheat == CodeAddMoney) {
         engine::SaveStore& store = engine::saveStore();
-        const int balance = store.readInt(keys::kMoney, 0);
+        const int balance = progress::readMoney(store);
         PlayerMoney = balance;
         // Repeated grants must not wrap the 32-bit balance around to a debt.
         const long long granted = static_cast<long long>(balance) + moneyToAdd;

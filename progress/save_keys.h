@@ -3,7 +3,7 @@
 // The key texts are the save file's format: a build that changes one loses the player's progress.
 // Components never concatenate a key themselves; they ask here.
 //
-//   int money = engine::saveStore().readInt(keys::kMoney, StartMoney);
+//   int money = progress::readMoney(engine::saveStore());                          // "Money"
 //   bool owned = keys::readFlag(engine::saveStore(), keys::carUnlocked(3));        // "3CarUnlocked"
 //   store.writeInt(keys::partSelected(car, keys::BodyKit::Hood), HoodSelected);     // "0HoodSelected"
 //   store.readFloat(keys::life(CarName), keys::kLifeIntact);                        // "Alpha_Life"
@@ -38,9 +38,10 @@ void writeFlag(engine::SaveStore& store, std::string_view key);
 
 // ---- Garage ----
 
-// int, the one shared balance. Each reader supplies its own default: the garage selector its
-// StartMoney (50000), the shops and the track panel their own last balance (5000 at first), the repair
-// shop and the cheat console 0.
+// int, the one shared balance. Read it with progress::readMoney (progress/money.h): every reader
+// defaults to the same start balance, kStartMoney (50000), so a fresh store shows one amount in the
+// garage, the repair shop and the money code alike. Only the garage selector reads with its own
+// StartMoney field, whose default is that same kStartMoney.
 inline constexpr std::string_view kMoney = "Money";
 // int, the committed car index; default 0. The only hand-over from the garage to the driving scene.
 inline constexpr std::string_view kCarSelected = "CarSelected";

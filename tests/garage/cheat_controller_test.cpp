@@ -111,15 +111,21 @@ TEST_F(CheatTest, CodesAnswerInTheField) {
     }
 }
 
-TEST_F(CheatTest, MoneyCodeGrantsOnEveryUseFromZeroOnAFreshStore) {
+// The code adds to the balance the garage shows: on a fresh store that is the start money, not 0
+// (reading 0 there used to take 45000 away from a new player).
+TEST_F(CheatTest, MoneyCodeGrantsOnEveryUseFromTheStartBalanceOnAFreshStore) {
+    auto* selector = garageObject->getComponent<garage::CarSelector>();
+    ASSERT_EQ(selector->MoneyText->text, "50000 $");
     chord();
     type("CashBoostNow");
-    EXPECT_EQ(store().readInt(keys::kMoney, -1), 5000);
-    EXPECT_EQ(cheat->PlayerMoney, 0);
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 55000);
+    EXPECT_EQ(cheat->PlayerMoney, 50000);
     chord();
     type("CashBoostNow");
-    EXPECT_EQ(store().readInt(keys::kMoney, -1), 10000);
-    EXPECT_EQ(cheat->PlayerMoney, 5000);
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 60000);
+    EXPECT_EQ(cheat->PlayerMoney, 55000);
+    selector->UpdateAllValues();
+    EXPECT_EQ(selector->MoneyText->text, "60000 $");
 }
 
 TEST_F(CheatTest, MoneyCodeHoldsTheBalanceAtItsCeiling) {
@@ -170,7 +176,7 @@ TEST_F(CheatTest, EraseCodeEmptiesTheStoreAndReloadsTheGarage) {
     auto* repair = garageObject->getComponent<garage::CarRepairSystem>();
     EXPECT_EQ(engine::Scenes::activeName(), "TuningScene");
     EXPECT_EQ(selector->MoneyText->text, "50000 $") << "the garage shows its start money again";
-    EXPECT_EQ(repair->PlayerMoney->text, "0") << "and the repair shop its own default";
+    EXPECT_EQ(repair->PlayerMoney->text, "50000") << "and so does the repair shop";
     EXPECT_FALSE(selector->car[0].Unlocked);
     EXPECT_FALSE(cheat->Enabled);
     EXPECT_FALSE(consoleShown());
