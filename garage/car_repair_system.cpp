@@ -1,5 +1,6 @@
 // CarRepairSystem
-//   onStart   selector and audio source of the own object; CarSelected from the selector; Load()
+//   onStart   selector and audio source of the own object; CarSelected from the selector; names that
+//             would share keys reported; Load()
 //   onFrame   follow the selector's CarSelected; Load() when it changed
 //   Load      "Money" (the start balance when none), "{CarName}_Life" (default 100); below 90 open the
 //             damage display
@@ -7,6 +8,7 @@
 //             pay: "Money" first, the restored condition second
 #include "garage/car_repair_system.h"
 
+#include "engine/core/assert.h"
 #include "engine/save/save_store.h"
 #include "garage/car_selector.h"
 #include "garage/detail/ui_helpers.h"
@@ -31,6 +33,10 @@ void CarRepairSystem::onStart() {
     }
     PreviousCarSelected = CarSelected;
     AuSource = getComponent<engine::AudioSource>();
+    std::vector<std::string> names;
+    for (const Cars& c : Car) names.push_back(c.CarName);
+    for (const std::string& problem : progress::CarRoster(std::move(names)).problems())
+        engine::logWarning("GARAGE: repair list of " + object().path() + ": " + problem);
     Load();
 }
 
@@ -48,7 +54,7 @@ void CarRepairSystem::Load() {
     setText(PlayerMoney, std::to_string(Money));
     Cars* c = current();
     if (!c) return;
-    c->CarLife = store.readFloat(keys::life(c->CarName), keys::kLifeIntact);
+    c->CarLife = store.readFloat(keys::life(identityOf(*c)), keys::kLifeIntact);
     if (c->CarLife < 90) {
         setShown(CarDamaged, true);
         setShown(c->Damage, true);
@@ -90,7 +96,7 @@ void CarRepairSystem::Repair() {
     Money -= *price;
     store.writeInt(keys::kMoney, Money);
     c->CarLife = keys::kLifeIntact;
-    store.writeFloat(keys::life(c->CarName), keys::kLifeIntact);
+    store.writeFloat(keys::life(identityOf(*c)), keys::kLifeIntact);
 }
 
 void CarRepairSystem::Back() {
@@ -110,6 +116,13 @@ CarRepairSystem::Cars* CarRepairSystem::current() {
                            std::to_string(Car.size()) + " cars in the repair list); nothing to repair");
     }
     return nullptr;
+}
+
+progress::CarIdentity CarRepairSystem::identityOf(const Cars& c) const {
+    // A record's position in the repair list is its car index.
+    const bool inList = !Car.empty() && &c >= Car.data() && &c < Car.data() + Car.size();
+    ENGINE_ASSERT(inList && "identityOf() takes a record of Car, as current() returns it");
+    return {inList ? static_cast<int>(&c - Car.data()) : CarSelected, c.CarName};
 }
 
 const int* CarRepairSystem::priceOf(const Cars& c) {

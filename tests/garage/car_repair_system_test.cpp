@@ -210,6 +210,37 @@ TEST_F(RepairTest, RepairReadsTheBalanceAfresh) {
     EXPECT_EQ(store().readInt(keys::kMoney, -1), 100);
 }
 
+// The condition is keyed by the repair list's name: two records of one name share one condition.
+TEST_F(RepairTest, RepairListNamesThatShareAConditionAreReportedAtStart) {
+    buildShop();
+    repair->Car[2].CarName = "Alpha";
+    frames(1);
+    EXPECT_EQ(warningsWith("GARAGE: repair list of Garage: cars 0 and 2 are both named \"Alpha\""), 1);
+    EXPECT_EQ(logLines.size(), 1u);
+
+    TearDown();
+    SetUp();
+    buildShop();
+    frames(1);
+    EXPECT_TRUE(logLines.empty()) << "distinct names: nothing to report";
+}
+
+// Each record's condition is its own: the index half of the pairing selects the record, the name
+// half the key.
+TEST_F(RepairTest, RepairRestoresTheConditionUnderTheShownCarsName) {
+    store().writeFloat(keys::life("Alpha"), 30);
+    store().writeFloat(keys::life("Bravo"), 30);
+    store().writeInt(keys::kMoney, 100000);
+    buildShop();
+    frames(1);
+    selector->SetCarFromList(1);
+    frames(1);
+    repair->Repair();
+    EXPECT_EQ(store().readFloat(keys::life(progress::CarIdentity{1, "Bravo"}), -1), 100);
+    EXPECT_EQ(store().readFloat(keys::life("Alpha"), -1), 30) << "car 0 was not the one repaired";
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 100000 - 5000) << "Bravo's level-1 price";
+}
+
 TEST_F(RepairTest, CarWithoutRepairDataOrPricesRepairsNothing) {
     store().writeFloat(keys::life("Charlie"), 10);
     store().writeInt(keys::kMoney, 100000);
