@@ -1,8 +1,9 @@
 // engine/input/key_code.h — keyboard keys and mouse buttons by name.
 //
 // The names are what the console types (`key press Escape`) and what components name in their
-// fields; lookups ignore case ("escape" finds Escape). New keys go at the end of the list: a key
-// field reflects as its number.
+// fields; lookups ignore case ("escape" finds Escape) and take a few short aliases ("Right" for
+// RightArrow, "Enter" for Return). New keys go at the end of the list: a key field reflects as its
+// number.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,11 @@ inline constexpr int kKeyCodeCount = static_cast<int>(KeyCode::Count);
 
 // "UpArrow" for KeyCode::UpArrow; "" for a value outside the list.
 std::string_view keyName(KeyCode key);
-// Case-insensitive; nullopt for a name not in the list.
+// Case-insensitive; nullopt for a name not in the list and not an alias.
 std::optional<KeyCode> keyFromName(std::string_view name);
+
+// What the key types on a US layout, with or without Shift: "a" / "A", "1" / "!", ";" / ":",
+// " " for Space. Empty for keys that type nothing (arrows, modifiers, Return, Backspace, mouse).
+std::string_view keyText(KeyCode key, bool shifted);
 
 } // namespace engine
