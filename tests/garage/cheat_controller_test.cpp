@@ -307,7 +307,9 @@ class FrameWitness final : public engine::Component {
 
 TEST_F(CheatTest, EraseAndReloadHappenAtTheEndOfTheFrameNotDuringTheCheck) {
     store().writeInt(keys::kMoney, 1234);
-    auto& witness = engine::SceneObject::create("Witness").addComponent<FrameWitness>();
+    engine::SceneObject& witnessObject = engine::SceneObject::create("Witness");
+    engine::Scenes::keepAcrossLoads(witnessObject); // it reports after the reload too
+    auto& witness = witnessObject.addComponent<FrameWitness>();
     witness.garage = garageObject->id();
     const engine::ObjectId before = garageObject->id();
     chord();
