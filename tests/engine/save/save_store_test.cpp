@@ -254,7 +254,10 @@ TEST_F(SaveStoreTest, ConfirmedWritesSurviveKillOfTheWriter) {
             confirmed[(last + 1) % kKeys] = last + 1;
         next = last + 2;
     }
-    EXPECT_TRUE(lines.empty()) << lines.front(); // never moved aside, never failed to open
+    // Every reopen replays the killed writer's own log and says so once; nothing is moved aside or refused.
+    EXPECT_EQ(lines.size(), 5u);
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.starts_with("SAVE: ") && line.find("replayed") != std::string::npos) << line;
     EXPECT_TRUE(movedAside().empty());
 }
 
@@ -307,7 +310,9 @@ TEST_F(SaveStoreTest, BadFileIsMovedAsideIntactAndAFreshStoreStarts) {
              }
              sqliteFile(file, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode = DELETE;");
              std::string bytes = readBytes(file);
-             for (size_t i = 2048 + 100; i < 2048 + 600 && i < bytes.size(); ++i) bytes[i] = '\x5a';
+             // The middle of every page after the first two, so a page full of rows is hit whatever the layout.
+             for (size_t page = 2; (page + 1) * 1024 <= bytes.size(); ++page)
+                 for (size_t i = 100; i < 600; ++i) bytes[page * 1024 + i] = '\x5a';
              writeBytes(file, bytes);
              return bytes;
          }},
@@ -450,7 +455,7 @@ TEST_F(SaveStoreTest, UnopenableFileRunsInMemoryAndLeavesTheFileAlone) {
 
 TEST_F(SaveStoreTest, SaveOfANewerBuildIsLeftForThatBuild) {
     SaveStore::open(file)->writeInt("Money", 1);
-    const std::string bytes = sqliteFile(file, "PRAGMA user_version = 2;");
+    const std::string bytes = sqliteFile(file, "PRAGMA user_version = 99;");
     std::unique_ptr<SaveStore> store = SaveStore::open(file);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("newer version"), std::string::npos) << lines[0];
