@@ -1,5 +1,6 @@
 // LogFlusher::run()
 //   | sleep until a commit is newer than the last sync (or stop)
+//   | pace: at most one sync start per kSyncEvery
 //   | note the newest commit, sync the log without holding the lock, report it
 //   | on stop: one last sync if anything is pending, then return
 #include "engine/save/detail/log_flusher.h"
@@ -10,6 +11,13 @@
 #include <unistd.h>
 
 namespace engine::save::detail {
+
+namespace {
+// A game writing in a tight loop (a shop refreshing every key) would otherwise sync thousands of times a
+// second, wearing the disk for nothing. 10 ms between sync starts keeps a write's wait for the disk near
+// 10 ms plus two syncs, well inside the 100 ms the store promises.
+constexpr std::chrono::milliseconds kSyncEvery{10};
+} // namespace
 
 LogFlusher::LogFlusher(std::filesystem::path log, std::filesystem::path folder,
                        std::function<void(uint64_t)> onSynced)
@@ -22,6 +30,7 @@ LogFlusher::~LogFlusher() {
         m_stop = true;
     }
     m_wake.notify_one();
+    m_stopping.notify_one();
     m_thread.join();
     if (m_logFd >= 0) ::close(m_logFd);
 }
@@ -40,9 +49,13 @@ int LogFlusher::committed(uint64_t n) {
 
 void LogFlusher::run() {
     std::unique_lock lock(m_mutex);
+    auto lastStart = std::chrono::steady_clock::time_point{};
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || m_committed > m_synced; });
         if (m_committed == m_synced) return; // stopping with nothing pending
+        // Its own condition, which commits never signal: waiting here costs a committing thread nothing.
+        m_stopping.wait_until(lock, lastStart + kSyncEvery, [this] { return m_stop; });
+        lastStart = std::chrono::steady_clock::now();
         const uint64_t target = m_committed;
         lock.unlock();
         const int error = syncOnce();

@@ -5,12 +5,13 @@
 // kill of the game) but sits in the operating system's cache until a checkpoint, which may be thousands
 // of writes later. This thread wakes on the first commit after its last sync, fdatasync()s the log (and
 // once per session the folder, so the log's and the database's names survive too) and sleeps again.
-// Commits landing during one sync are covered by the next, so a write is on the disk one or two syncs
-// after it returned, while the commit itself never waits for the disk.
+// Commits landing during one sync are covered by the next, at most one sync start per 10 ms, so a write
+// is on the disk 10 ms plus one or two syncs after it returned, while the commit never waits for the disk.
 //
 // committed() is called on the store's thread; `onSynced` runs on the flusher's thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -44,7 +45,8 @@ private:
     bool m_folderSynced = false; // flusher thread only
 
     std::mutex m_mutex;
-    std::condition_variable m_wake;
+    std::condition_variable m_wake;     // a commit is waiting for a sync
+    std::condition_variable m_stopping; // stop was asked; ends the pause between syncs
     uint64_t m_committed = 0; // guarded by m_mutex
     uint64_t m_synced = 0;    // guarded by m_mutex
     int m_error = 0;          // guarded by m_mutex
