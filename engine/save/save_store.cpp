@@ -314,7 +314,7 @@ std::unique_ptr<SaveStore> SaveStore::open(const SaveStoreDef& def) {
         if (log.verdict == detail::LogVerdict::Ours)
             logWarning("SAVE: " + path + ": replayed " + std::to_string(log.transactions) +
                        " saved changes from a session that did not close");
-        store->startFileSession(def, log.verdict == detail::LogVerdict::Ours);
+        store->startFileSession(def);
         store->m_lock = std::move(lock);
         return store;
     }
@@ -326,7 +326,7 @@ std::unique_ptr<SaveStore> SaveStore::open(const SaveStoreDef& def) {
                      ", starting a fresh save");
             opened = openDatabase(path);
             if (attach(opened)) {
-                store->startFileSession(def, false);
+                store->startFileSession(def);
                 store->m_lock = std::move(lock);
                 return store;
             }
@@ -339,11 +339,13 @@ std::unique_ptr<SaveStore> SaveStore::open(const SaveStoreDef& def) {
     return openInMemory();
 }
 
-void SaveStore::startFileSession(const SaveStoreDef& def, bool replayed) {
+void SaveStore::startFileSession(const SaveStoreDef& def) {
     m_path = def.file.string();
-    // A replayed log is folded into the file at once: the file is whole again, and the next commit
-    // begins a new log that carries this store's identity from its first transaction.
-    if (replayed) exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    // Whatever the log holds now (a replayed session, the identity row an old save just got) is folded
+    // into the file at once: the file is whole, and the session's first commit begins a new log that
+    // carries this store's identity from its first transaction. A log left from before that point
+    // could not show whose it is.
+    exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)");
 
     std::string text;
     std::optional<detail::StoreIdentity> identity;

@@ -111,7 +111,7 @@ private:
     SaveStore();
     int attach(sqlite3* db, std::string& reason); // statements and values; SQLite result, closes db on failure
     bool write(std::string_view key, Value value);
-    void startFileSession(const SaveStoreDef& def, bool replayed);
+    void startFileSession(const SaveStoreDef& def);
     int commit(sqlite3_stmt* statement); // runs one bound statement as a transaction; SQLite result
     void committed();
     void reportFailure(std::string_view what, int rc);

@@ -183,4 +183,17 @@ TEST_F(SaveStoreTest, SaveBeforeIdentitiesIsUpgradedInPlace) {
     EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
+// The first session of an old save dies: its log must still be its own, though the identity row was
+// only added when that session opened.
+TEST_F(SaveStoreTest, FirstSessionAfterTheUpgradeIsReplayedAfterAKill) {
+    sqliteFile(file, "PRAGMA application_id = 1381387342; PRAGMA user_version = 1;"
+                     "CREATE TABLE save_values(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+                     " WITHOUT ROWID; INSERT INTO save_values VALUES('Money', 1, 1234);");
+    leaveUnfinishedSession(file, [](SaveStore& s) { s.writeInt("Money", 99); });
+    lines.clear();
+    EXPECT_EQ(SaveStore::open(file)->readInt("Money", 0), 99);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("replayed 1 saved changes"), std::string::npos) << lines[0];
+}
+
 } // namespace

@@ -71,7 +71,9 @@ TEST_F(SaveStoreTest, WalReaderCountsWhatSqliteReplays) {
         EXPECT_EQ(summary.hasCommit, c.transactions > 0);
         // The first transaction (the create) wrote the schema page, page 1.
         EXPECT_EQ(summary.firstTransactionPage.has_value(), c.transactions > 0);
-        if (summary.firstTransactionPage) EXPECT_EQ(summary.firstTransactionPage->size(), 1024u);
+        if (summary.firstTransactionPage) {
+            EXPECT_EQ(summary.firstTransactionPage->size(), 1024u);
+        }
         EXPECT_EQ(rowsSqliteSees(file), c.rowsSeen);
     }
 }
