@@ -48,7 +48,7 @@ class StoreLock;
 
 static_assert(sizeof(int) == 4, "saved integers are 32-bit");
 
-// Start from the defaults: SaveStore::open({.file = dir / "progress.db"}).
+// Start from the defaults and set `file`.
 struct SaveStoreDef {
     std::filesystem::path file;
     // How long open() waits for another game (or another store) to let go of the file before it runs
@@ -61,7 +61,8 @@ struct SaveStoreDef {
 
 class SaveStore {
 public:
-    // Opens the profile database at `file`, creating it (not its directory) when missing. Never fails:
+    // Opens the profile database at `file`, creating it (not its directory) when missing, after taking
+    // the lock "<file>.lock" (made beside it and left there; see detail/store_lock.h). Never fails:
     // - a file that is not a database, fails its integrity check or holds another schema is renamed to
     //   "<file>.corrupt-<UTC time>" (a numbered suffix when that name exists; nothing is overwritten),
     //   with one "SAVE: ..." line, and a fresh store starts in its place;
