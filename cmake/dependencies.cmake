@@ -16,3 +16,5 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 find_library(NOISE_LIBRARY noise REQUIRED)
+# Whole-buffer DEFLATE for the livery PNGs: a 1024x1024 livery is saved while the player paints.
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
