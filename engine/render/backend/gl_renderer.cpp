@@ -1217,7 +1217,7 @@ void Renderer::renderFrame(int width, int height) {
     s.renderShadows(viewer);
 
     for (Camera* c : cameras) {
-        if (!c->targetTexture) continue;
+        if (!c->targetTexture || c->composeOnCpu) continue; // those draw themselves in Camera::render()
         GpuTarget& t = s.target(c->targetTexture);
         s.drawCamera(*c, t.fbo, t.width, t.height);
         t.rendered = true;
