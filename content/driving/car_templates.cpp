@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/driving/car_assets.h"
+#include "content/paint_dressing.h"
 #include "content/primitives.h"
 #include "driving/smart_car_controller.h"
 #include "engine/audio/audio_source.h"
@@ -158,6 +159,8 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     auto& performance = root.addComponent<tuning::PerformancesLoader>();
     performance.CarNumber = def.number;
     performance.controller = &controller;
+
+    dressDrivingCar(root, def.number); // the paint shop's materials, neon and plate
 }
 
 } // namespace

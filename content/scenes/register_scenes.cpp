@@ -9,12 +9,14 @@
 #include "content/scenes/test_track.h"
 #include "content/scenes/tuning_scene.h"
 #include "engine/core/scene.h"
+#include "paint/paint_scene_parts.h"
 
 namespace content {
 
 void registerScenes() {
     registerCarTemplates(carCatalogue());
     engine::registerTemplate("Crate", sandbox::buildCrate);
+    engine::registerTemplate("DecalEntity", paint::buildDecalEntity);
 
     engine::SceneRegistry::add(kTuningScene, [] { buildTuningScene(carCatalogue()); });
     engine::SceneRegistry::add(std::string(kTestTrackScene),

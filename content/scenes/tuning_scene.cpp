@@ -7,6 +7,7 @@
 
 #include "content/interface_sounds.h"
 #include "content/placeholder_car.h"
+#include "content/scenes/paint_garage.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/ui/canvas.h"
@@ -30,7 +31,7 @@ std::vector<garage::GarageCar> garageCars(const std::vector<CarEntry>& cars, eng
     return list;
 }
 
-void addStage() {
+engine::Camera& addStage() {
     engine::SceneObject& cam = engine::SceneObject::create("Main Camera");
     cam.transform().setPosition({4.8f, 2.4f, -6.5f});
     cam.transform().lookAt({0, 0.7f, 0});
@@ -41,6 +42,7 @@ void addStage() {
     engine::SceneObject& sun = engine::SceneObject::create("Sun");
     sun.transform().setLocalEulerAngles({50, -30, 0});
     sun.addComponent<engine::Light>().shadows = true;
+    return camera;
 }
 
 } // namespace
@@ -53,7 +55,7 @@ void buildTuningScene(const std::vector<CarEntry>& cars) {
                  .purchase = interfaceSound("purchase"),
                  .refusal = interfaceSound("refusal"),
                  .repair = interfaceSound("repair")});
-    addStage();
+    engine::Camera& view = addStage();
 
     engine::SceneObject& canvas = engine::SceneObject::create("Canvas");
     canvas.addComponent<engine::Canvas>();
@@ -62,6 +64,11 @@ void buildTuningScene(const std::vector<CarEntry>& cars) {
     garage::addNotMoneyPanel(canvas, garageObject.selector);
     garage::addCheatConsole(canvas, garageObject.cheat);
     garage::addDamagePanel(canvas, garageObject.repair, mainMenu);
+
+    // Paint shop and livery painter: after the selector on the Garage object, so they start after it.
+    std::vector<engine::SceneObject*> carModels;
+    for (const garage::GarageCar& car : roster) carModels.push_back(car.model);
+    addPaintAndLivery(garageObject.selector.object(), garageObject.selector, carModels, view, canvas, mainMenu);
 }
 
 } // namespace content

@@ -21,6 +21,7 @@ std::vector<float> buttonSound();   // a short soft click, ~0.09 s
 std::vector<float> purchaseSound(); // two bright bell notes and a coin clink, ~0.6 s
 std::vector<float> refusalSound();  // two falling buzzy tones, ~0.45 s
 std::vector<float> repairSound();   // a ratchet of wrench clicks, then a rising chime, ~0.9 s
+std::vector<float> spraySound();    // a spray can shaken, then its hiss, ~0.85 s
 
 // All of them, in a fixed order.
 std::vector<Sound> allSounds();
