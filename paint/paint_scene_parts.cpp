@@ -212,8 +212,10 @@ SceneObject& addPaintPanel(SceneObject& canvas, SceneObject& mainMenu, ChangeCol
     for (size_t i = 0; i < liveryNames.size(); ++i) {
         const float x = -150 + 100 * static_cast<float>(i % 4);
         const float row = 490 + 56 * static_cast<float>(i / 4);
-        engine::addButton("Livery" + std::to_string(i), body, {0.5f, 0}, {94, 48}, {x, row}, liveryNames[i])
-            .onClick.push_back(engine::bind(shop, "SetLivery", static_cast<int>(i)));
+        engine::Button& pick =
+            engine::addButton("Livery" + std::to_string(i), body, {0.5f, 0}, {94, 48}, {x, row}, liveryNames[i]);
+        pick.getComponent<engine::Text>()->fontSize = 19;
+        pick.onClick.push_back(engine::bind(shop, "SetLivery", static_cast<int>(i)));
     }
 
     const Row detailRows[] = {{"GlassR", "Glass R", "SetGlassR", &ChangeColor::GlassRslider, 1},

@@ -13,10 +13,13 @@
 //   <canvas>/PaintPanel    Section, SectionText, Body/{Red,Green,Blue,Gloss,Metal,Livery0..3},
 //                          Details/{GlassR..B, WheelR..B, NeonR..B, Pulse, PlatePrevious, PlateNext,
 //                          PlateText, DecalPrevious, DecalNext}, Confirm, Back
-//   <canvas>/LiveryPanel   Decals/<index>, Red, Green, Blue, Alpha, Size, Rotation, RotationText, FlipX,
-//                          FlipY, Undo, Clear, Zones/{Hood,Left,Right,Front,Back,Up,Down,LeftArrow,
-//                          RightArrow,Stamp}, SaveToggle, LoadToggle, SaveSlots/0..5, LoadSlots/0..5,
-//                          Message, Done
+//   <canvas>/LiveryPanel   a full-screen holder without an image (the car between its parts stays
+//                          tappable); the painter paints only while it is shown:
+//     Tools                Decals/<index>, Red, Green, Blue, Alpha, Size, Rotation, RotationText,
+//                          FlipX, FlipY, Undo, Clear, SaveToggle, LoadToggle, SaveSlots/0..5,
+//                          LoadSlots/0..5, Done
+//     Zones                Hood, Left, Right, Front, Back, LeftArrow, Up, Down, RightArrow, Stamp
+//     Message              "SAVED!", "LOADED!"
 #pragma once
 
 #include <memory>
@@ -52,7 +55,7 @@ struct PaintShopDef {
     std::vector<std::shared_ptr<engine::Texture>> windshieldDecals; // [0] is "none"
     std::shared_ptr<engine::Texture> clear;
     std::shared_ptr<engine::AudioClip> button, spray;
-    engine::Vector3 sprayAt{-2.4f, 1.0f, -1.5f}; // world position of the spray particles, aimed at the car
+    engine::Vector3 sprayAt{2.8f, 1.1f, -2.6f}; // world position of the spray particles, aimed at the car
 };
 
 struct PainterDef {
