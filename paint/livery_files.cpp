@@ -1,6 +1,6 @@
 // writeLivery(texture, car, slot)
 //   | PNG encoded in memory first: an empty texture never touches the disk
-//   | folder created; "<name>.tmp-<pid>" written, flushed (fsync) and closed in the same folder
+//   | folder created; "<name>.tmp-<pid>-<n>" written, flushed (fsync) and closed in the same folder
 //   | renamed over the slot's file: rename within one folder replaces it in one step
 //   | the folder flushed too, so the new name itself survives a power cut
 #include "paint/livery_files.h"
@@ -8,10 +8,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -74,9 +74,15 @@ std::shared_ptr<engine::Texture> readLivery(int car, int slot) {
     const fs::path file = liveryPath(car, slot);
     std::error_code ec;
     if (!fs::is_directory(liveryFolder(), ec) || !fs::is_regular_file(file, ec)) return nullptr;
-    std::ifstream in(file, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail()) {
+    // One read of the whole file: a byte-wise stream iterator cost more than decoding it.
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size > 0) {
+        in.seekg(0);
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+    }
+    if (size < 0 || !in) {
         engine::log("LIVERY: cannot read " + file.filename().string() + "; the car keeps its texture");
         return nullptr;
     }
@@ -90,35 +96,36 @@ std::shared_ptr<engine::Texture> readLivery(int car, int slot) {
     return texture;
 }
 
-bool writeLivery(const engine::Texture& texture, int car, int slot) {
-    const fs::path folder = liveryFolder();
-    const std::string name = liveryFileName(car, slot);
+LiveryWrite writeLiveryFile(const engine::Texture& texture, const fs::path& folder, const std::string& name) {
     const std::vector<uint8_t> png = texture.encodeToPng();
-    if (png.empty()) {
-        engine::log("LIVERY: nothing to save to " + name);
-        return false;
-    }
+    if (png.empty()) return {false, "nothing to save to " + name};
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) {
-        engine::log("LIVERY: cannot create the folder " + folder.string() + ": " + ec.message());
-        return false;
-    }
+    if (ec) return {false, "cannot create the folder " + folder.string() + ": " + ec.message()};
+    // One temporary name per write, so two writes in flight never share one.
+    static std::atomic<uint64_t> serial{0};
     const fs::path target = folder / name;
-    const fs::path temporary = folder / (name + ".tmp-" + std::to_string(::getpid()));
+    const fs::path temporary =
+        folder / (name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)));
     if (!writeAndSync(temporary, png)) {
-        engine::log("LIVERY: cannot write " + name + ": " + std::strerror(errno) + "; the old livery is kept");
+        const std::string why = std::strerror(errno);
         fs::remove(temporary, ec);
-        return false;
+        return {false, "cannot write " + name + ": " + why + "; the old livery is kept"};
     }
     fs::rename(temporary, target, ec);
     if (ec) {
-        engine::log("LIVERY: cannot replace " + name + ": " + ec.message() + "; the old livery is kept");
+        const std::string why = ec.message();
         fs::remove(temporary, ec);
-        return false;
+        return {false, "cannot replace " + name + ": " + why + "; the old livery is kept"};
     }
     syncFolder(folder);
-    return true;
+    return {true, {}};
+}
+
+bool writeLivery(const engine::Texture& texture, int car, int slot) {
+    const LiveryWrite result = writeLiveryFile(texture, liveryFolder(), liveryFileName(car, slot));
+    if (!result.written) engine::log("LIVERY: " + result.problem);
+    return result.written;
 }
 
 } // namespace paint

@@ -34,8 +34,19 @@ std::filesystem::path liveryPath(int car, int slot);
 // nullptr when the slot has no file (silent) or the file is unusable (one log line).
 [[nodiscard]] std::shared_ptr<engine::Texture> readLivery(int car, int slot);
 
-// Creates the folder when needed and replaces the slot's file atomically. False, with one log line,
-// when the texture is empty or the disk refuses (the old file, if any, is left as it was).
+// What a write did: `problem` says why not, for the caller's log line.
+struct LiveryWrite {
+    bool written = false;
+    std::string problem;
+};
+
+// Creates `folder` when needed and replaces `folder / name` atomically. Any thread: it logs nothing
+// and reads no process state (the painter writes on a worker and logs on the main thread).
+[[nodiscard]] LiveryWrite writeLiveryFile(const engine::Texture& texture, const std::filesystem::path& folder,
+                                          const std::string& name);
+
+// The same for a car's slot in liveryFolder(), on the calling (main) thread, with one log line when
+// the texture is empty or the disk refuses (the old file, if any, is left as it was).
 bool writeLivery(const engine::Texture& texture, int car, int slot);
 
 } // namespace paint

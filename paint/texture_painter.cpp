@@ -6,7 +6,8 @@
 //   onLateFrame    the canvas camera composes what changed since the last frame
 //   SetCarSelected / StartDecal / LoadLivery start UpdateMaterials (re-seed): background = the car's
 //                  texture, 0.1 s later the car shows the canvas
-//   limit or SaveLivery -> SaveTexture (0.2 s, flatten) -> SaveTextureToFile (write, 0.5 s, load back)
+//   limit or SaveLivery -> SaveTexture (0.2 s, flatten) -> SaveTextureToFile (written on a worker
+//                  during one frame, 0.5 s, load back)
 #include "paint/texture_painter.h"
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "engine/ui/pointer_over.h"
 #include "paint/detail/paint_helpers.h"
 #include "paint/livery_files.h"
+#include "paint/livery_writer.h"
 #include "progress/save_keys.h"
 
 namespace paint {
@@ -279,7 +281,15 @@ engine::Routine TexturePainter::SaveTexture(int slot) {
 
 engine::Routine TexturePainter::SaveTextureToFile(std::shared_ptr<engine::Texture> texture, int slot) {
     brushCounter = 0;
-    const bool written = writeLivery(*texture, CarIndex, slot);
+    // Writes land in the order they were asked for: a later one waits for the one before.
+    if (std::shared_ptr<LiveryWriter> before = m_lastWrite.lock()) before->wait();
+    auto writer = std::make_shared<LiveryWriter>(); // held by this routine: its end joins the worker
+    m_lastWrite = writer;
+    writer->start(texture, liveryFolder(), liveryFileName(CarIndex, slot));
+    co_await engine::nextFrame(); // the worker encodes and flushes while this frame finishes
+    const LiveryWrite result = writer->result().value_or(LiveryWrite{false, "the write did not start"});
+    const bool written = result.written;
+    if (!written) engine::log("LIVERY: " + result.problem);
     if (written) {
         std::string folder = (liveryFolder() / "").string();
         engine::log("<color=orange>Saved Successfully!</color>" + folder + liveryFileName(CarIndex, slot));

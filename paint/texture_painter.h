@@ -21,6 +21,7 @@
 //   - a re-seed while the car already shows the canvas keeps the background instead of feeding the
 //     canvas into itself; a car change gives the previous car its background back;
 //   - a failed file write keeps the flattened canvas on the car instead of loading the older file;
+//   - the file is written on a worker during the frame after the merge (paint/livery_writer.h);
 //   - SaveLivery refuses slots outside 0..5; the cursor blink runs once however often painting opens.
 #pragma once
 
@@ -38,6 +39,7 @@
 #include "engine/ui/toggle.h"
 #include "garage/car_selector.h"
 #include "paint/change_color.h"
+#include "paint/livery_writer.h"
 
 namespace paint {
 
@@ -157,6 +159,7 @@ private:
     engine::Routine MovingBool();
 
     engine::RoutineHandle m_blink;
+    std::weak_ptr<LiveryWriter> m_lastWrite; // the newest file write, while its routine runs
 };
 
 } // namespace paint

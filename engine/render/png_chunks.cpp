@@ -1,13 +1,15 @@
 // writePngChunks(image)
-//   | filtered buffer: a 0 (filter None) before each row, rows top first
-//   | one zlib stream by libdeflate at level 1 (a compressor per thread, kept: it holds ~0.5 MB of tables)
-//   | signature, IHDR, IDAT, IEND, each with its CRC
+//   | signature, IHDR; IDAT's zlib stream by appendImageDeflate (detail/image_deflate.h): filter None,
+//   |   matches at the pixel before and the row above only, which is where a livery repeats itself
+//   | IDAT's length and CRC filled in, IEND
 // readPngChunks(data)
 //   | IHDR: 8-bit RGBA, no interlace, or NotHandled; sizes against the limits
 //   | every chunk's CRC; IDATs gathered; an unknown critical chunk is NotHandled
 //   | one zlib stream inflated to exactly height * (1 + 4 * width) bytes, Adler-32 checked
 //   | rows unfiltered (None, Sub, Up, Average, Paeth) in the requested order
 #include "engine/render/detail/png_chunks.h"
+
+#include "engine/render/detail/image_deflate.h"
 
 #include <libdeflate.h>
 
@@ -20,20 +22,9 @@ namespace engine::detail {
 namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-constexpr int kCompressionLevel = 1;
-
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
-
-libdeflate_compressor* threadCompressor() {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(kCompressionLevel));
-    return compressor.get();
-}
 
 libdeflate_decompressor* threadDecompressor() {
     thread_local std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
@@ -103,31 +94,24 @@ bool unfilterRow(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t*
 
 std::vector<uint8_t> writePngChunks(int width, int height, std::span<const uint8_t> rgba, RowOrder rows) {
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-    const size_t rowBytes = w * 4;
-    std::vector<uint8_t> filtered(h * (rowBytes + 1));
-    for (size_t y = 0; y < h; ++y) {
-        const size_t source = rows == RowOrder::TopFirst ? y : h - 1 - y;
-        uint8_t* out = &filtered[y * (rowBytes + 1)];
-        out[0] = 0;
-        std::memcpy(out + 1, &rgba[source * rowBytes], rowBytes);
-    }
-
-    libdeflate_compressor* compressor = threadCompressor();
-    if (!compressor) return {};
-    std::vector<uint8_t> stream(libdeflate_zlib_compress_bound(compressor, filtered.size()));
-    const size_t streamBytes =
-        libdeflate_zlib_compress(compressor, filtered.data(), filtered.size(), stream.data(), stream.size());
-    if (streamBytes == 0) return {}; // cannot happen with the bound's room; the caller logs it
-
     std::vector<uint8_t> png;
-    png.reserve(8 + 25 + 12 + streamBytes + 12);
+    png.reserve(w * h + 64); // a livery compresses to well under a quarter; one growth at most otherwise
     png.insert(png.end(), kSignature, kSignature + 8);
     std::vector<uint8_t> header;
     appendBig32(header, static_cast<uint32_t>(w));
     appendBig32(header, static_cast<uint32_t>(h));
     header.insert(header.end(), {8, 6, 0, 0, 0}); // depth 8, RGBA, deflate, adaptive filters, no interlace
     appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", {stream.data(), streamBytes});
+
+    // IDAT written in place: the stream goes straight after its chunk header, whose length is known
+    // only afterwards.
+    const size_t lengthAt = png.size();
+    appendBig32(png, 0);
+    png.insert(png.end(), {'I', 'D', 'A', 'T'});
+    appendImageDeflate(png, width, height, rgba, rows);
+    const size_t streamBytes = png.size() - lengthAt - 8;
+    for (int k = 0; k < 4; ++k) png[lengthAt + static_cast<size_t>(k)] = static_cast<uint8_t>(streamBytes >> (24 - 8 * k));
+    appendBig32(png, libdeflate_crc32(0, &png[lengthAt + 4], 4 + streamBytes));
     appendChunk(png, "IEND", {});
     return png;
 }
@@ -188,7 +172,9 @@ FastRead readPngChunks(std::span<const uint8_t> data, const PngLimits& limits, R
     }
 
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> filtered(static_cast<size_t>(height) * (rowBytes + 1));
+    // Kept per thread: a fresh 4 MB buffer each load paid for its pages again (a third of the time).
+    thread_local std::vector<uint8_t> filtered;
+    filtered.resize(static_cast<size_t>(height) * (rowBytes + 1));
     size_t produced = 0;
     libdeflate_decompressor* decompressor = threadDecompressor();
     if (!decompressor) return FastRead::NotHandled;

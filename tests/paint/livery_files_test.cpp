@@ -85,17 +85,18 @@ TEST_F(LiveryFiles, MissingFolderOrFileReadsAsNothingSilently) {
 
 // A save the disk refuses leaves the slot's older file whole.
 TEST_F(LiveryFiles, FailedWriteKeepsTheOldLivery) {
-    ASSERT_TRUE(writeLivery(picture(8, 8), 2, 1));
+    ASSERT_TRUE(writeLivery(picture(2, 2), 2, 1)); // small enough for the limit below
     const std::vector<uint8_t> before = readBytes(liveryFolder() / "Livery_21.png");
-    // The temporary file's name taken by a folder: the write fails even for root.
-    const fs::path blocker = liveryFolder() / ("Livery_21.png.tmp-" + std::to_string(::getpid()));
-    fs::create_directory(blocker);
-    EXPECT_FALSE(writeLivery(picture(16, 16), 2, 1));
+    {
+        painttest::FileSizeLimit full(200); // the new livery does not fit
+        EXPECT_FALSE(writeLivery(picture(64, 64), 2, 1));
+    }
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_EQ(logLines[0].rfind("LIVERY: cannot write Livery_21.png", 0), 0u) << logLines[0];
     EXPECT_EQ(readBytes(liveryFolder() / "Livery_21.png"), before);
-    fs::remove(blocker);
-    EXPECT_TRUE(writeLivery(picture(16, 16), 2, 1));
+    for (const auto& entry : fs::directory_iterator(liveryFolder()))
+        EXPECT_EQ(entry.path().filename(), "Livery_21.png") << "the temporary file is gone";
+    EXPECT_TRUE(writeLivery(picture(64, 64), 2, 1));
     EXPECT_NE(readBytes(liveryFolder() / "Livery_21.png"), before);
 
     // An empty texture never reaches the disk either.

@@ -214,10 +214,16 @@ TEST_F(Painter, AFailedWriteKeepsThePaintingOnTheCar) {
     start();
     engine::Texture older(4, 4, engine::Color::blue());
     ASSERT_TRUE(writeLivery(older, 0, 1));
-    fs::create_directory(liveryFolder() / ("Livery_01.png.tmp-" + std::to_string(::getpid())));
     painter->ApplyDecals();
     painter->SaveLivery(1);
-    frames(60);
+    {
+        painttest::FileSizeLimit full(1000); // the disk fills up: the 1024x1024 livery does not fit
+        frames(15);                          // merged and written (refused)
+    }
+    EXPECT_NE(std::find_if(logLines.begin(), logLines.end(),
+                           [](const std::string& l) { return l.rfind("LIVERY: cannot write Livery_01.png", 0) == 0; }),
+              logLines.end());
+    frames(45);
     EXPECT_EQ(body(0).mainTexture(), painter->canvasTexture->texture());
     EXPECT_EQ(painter->baseMaterial->mainTexture()->width(), kCanvasPixels);
     EXPECT_EQ(readLivery(0, 1)->width(), 4) << "the older file is whole";

@@ -1,10 +1,9 @@
-// engine/render/detail/png_chunks.h — our own PNG chunk writer and the matching fast reader, over
-// libdeflate. engine/render/png_codec.cpp uses them; tests may call them directly.
+// engine/render/detail/png_chunks.h — our own PNG chunk writer and the matching fast reader. engine/render/png_codec.cpp uses them; tests may call them directly.
 //
 // libpng filters and deflates row by row through zlib: a 1024x1024 livery took 73 ms to encode and
-// 13 ms to decode. Whole-buffer deflate with filter None (liveries are flat colour, which deflate
-// matches at the pixel's distance anyway) writes the same image in a few milliseconds, and whole-
-// buffer inflate reads it back in about two.
+// 13 ms to decode. Filter None and a deflater that looks only at the pixel before and the row above
+// (detail/image_deflate.h) write the same image in a few milliseconds, and libdeflate's whole-buffer
+// inflate reads it back in about two.
 #pragma once
 
 #include <cstdint>
