@@ -3,8 +3,9 @@
 //
 // Encoding writes 8-bit RGBA with filter None through a deflater that looks where images repeat
 // (detail/image_deflate.h): a 1024x1024 livery in a few milliseconds. Decoding reads that layout (and
-// any sound 8-bit RGBA file) with libdeflate instead of libpng, and accepts every standard colour type and bit depth (palette, grey, 16-bit, interlaced,
-// transparency chunks) and yields 8-bit RGBA. Files that are malformed, truncated, or larger than
+// any sound 8-bit RGBA file) with libdeflate instead of libpng, and accepts every standard colour
+// type and bit depth (palette, grey, 16-bit, interlaced, transparency chunks) through libpng, always
+// yielding 8-bit RGBA. Files that are malformed, truncated, or larger than
 // the limits below are refused with one "IMAGE: ..." log line; nothing in a file can make the decoder
 // allocate more than the limits allow. Safe on any thread (no shared state).
 #pragma once
