@@ -144,6 +144,9 @@ void TexturePainter::onFrame() {
     // the last frame's place a first tap after touching a button hit nothing.
     UpdateBrushCursor();
     if (engine::Input::getMouseButtonDown(0) && !moving && ISenabled) DoAction();
+    // The keyboard's undo, for a player at a desk; a focused text field keeps its keys.
+    const bool control = engine::Input::getKey(engine::KeyCode::LeftControl) || engine::Input::getKey(engine::KeyCode::RightControl);
+    if (control && engine::Input::getKeyDown(engine::KeyCode::Z) && paintingOpen()) Undo();
 }
 
 void TexturePainter::onLateFrame() {

@@ -4,7 +4,11 @@
 //   Garage, Canvas/MainMenu, Canvas/NotMoney, Canvas/CheatConsole, Canvas/HiddenMenu,
 //   Canvas/DamagePanel       the garage's own parts (garage/garage_scene_parts.h)
 //   Canvas/MainMenu/Drive    DriveButton onto the test track
-//   Cars/<car name>          placeholder model per car (Body, Cabin, four wheels, inactive Damage)
+//   Canvas/MainMenu/Paint, Canvas/MainMenu/Livery, Canvas/PaintPanel, Canvas/LiveryPanel, LiveryCanvas
+//                            the paint shop and the livery painter (ChangeColor and TexturePainter on
+//                            Garage; paint/paint_scene_parts.h)
+//   Cars/<car name>          placeholder model per car (Body, Cabin, four wheels, inactive Damage), dressed
+//                            in the car's shared paint (content/paint_dressing.h)
 //   Main Camera, Sun
 #pragma once
 

@@ -128,6 +128,16 @@ TEST_F(Painter, UndoTakesTheStampsBackNewestFirst) {
     EXPECT_EQ(painter->brushCounter, 0);
     painter->Undo(); // a fourth does nothing
     EXPECT_EQ(painter->brushCounter, 0);
+    // Ctrl+Z at the keyboard, Z alone does nothing.
+    tap({0, 0, 0});
+    engine::ScriptedInput::pressKey("Z");
+    frames(2);
+    EXPECT_EQ(painter->brushCounter, 1);
+    engine::ScriptedInput::key("LeftControl", true);
+    engine::ScriptedInput::pressKey("Z");
+    frames(2);
+    engine::ScriptedInput::key("LeftControl", false);
+    EXPECT_EQ(painter->brushCounter, 0);
 }
 
 // Car 3 on built-in livery 0: the 1000th stamp merges into "slot" -99 and the value stays 0.
