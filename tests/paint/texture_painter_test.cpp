@@ -342,3 +342,24 @@ TEST_F(Painter, ACarChangeDiscardsStampsAndGivesTheOldCarItsBackground) {
     EXPECT_EQ(body(0).mainTexture(), background) << "car 0 no longer shows a canvas painted for car 1";
     EXPECT_EQ(body(1).mainTexture(), painter->canvasTexture->texture());
 }
+
+// The cursor blinks full for 0.5 s, half for 0.2 s; opening painting again keeps that one rhythm.
+TEST_F(Painter, TheCursorBlinksInOneRhythm) {
+    start();
+    painter->RedDecalMaterial(0.2f);
+    painter->StartDecal();
+    frames(21); // 0.35 s: a second opening, off the beat
+    painter->StartDecal();
+    struct Sample {
+        int frames;
+        float alpha;
+    };
+    // From the first opening: full 0.2..0.7 s, half 0.7..0.9 s, full 0.9..1.4 s, half 1.4..1.6 s.
+    const Sample samples[] = {{15, 1}, {9, 0.5f}, {12, 1}, {18, 1}, {12, 0.5f}, {12, 1}};
+    for (const Sample& s : samples) {
+        frames(s.frames);
+        SCOPED_TRACE(testing::Message() << "t = " << engine::Time::time());
+        EXPECT_FLOAT_EQ(cursor().color.a, s.alpha);
+        EXPECT_FLOAT_EQ(cursor().color.r, 0.2f);
+    }
+}
