@@ -110,6 +110,9 @@ void ChangeColor::UpdateAllValues() {
     if (auto wheel = assetAt(w1Mat, CarSelected, "w1Mat")) wheel->setColor("_Color", Wheel1);
     PulseColor = neon;
 
+    // A pulse that ended by itself (its rate set to 0 behind the shop's back) is not running: left
+    // marked, a later rate above 0 would never start one again.
+    if (IsPulseAnimation && !isRoutineRunning(m_pulse)) IsPulseAnimation = false;
     if (NeonPulseSpeed <= 0) {
         Nintensity = 1;
         if (IsPulseAnimation) {

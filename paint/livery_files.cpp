@@ -97,8 +97,10 @@ std::shared_ptr<engine::Texture> readLivery(int car, int slot) {
 }
 
 LiveryWrite writeLiveryFile(const engine::Texture& texture, const fs::path& folder, const std::string& name) {
+    // Checked here, so the encoder has nothing to log from a worker thread.
+    if (texture.width() <= 0 || texture.height() <= 0) return {false, "nothing to save to " + name};
     const std::vector<uint8_t> png = texture.encodeToPng();
-    if (png.empty()) return {false, "nothing to save to " + name};
+    if (png.empty()) return {false, "cannot encode " + name};
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return {false, "cannot create the folder " + folder.string() + ": " + ec.message()};

@@ -120,7 +120,8 @@ TexturePainter& addLiveryPainter(SceneObject& garage, garage::CarSelector& selec
     cursorSpace.transform().setLocalPosition(offset);
     SceneObject& cursor = SceneObject::create("Cursor", &cursorSpace);
     cursor.setLayer(kCanvasLayer);
-    cursor.addComponent<engine::SpriteRenderer>();
+    // Above stamps made with the Stamp button, which set no order of their own.
+    cursor.addComponent<engine::SpriteRenderer>().sortingOrder = 1;
 
     auto background = std::make_shared<engine::Material>();
     background->name = "LiveryBackground";

@@ -273,7 +273,10 @@ engine::Routine TexturePainter::SaveTexture(int slot) {
     flat->mipmaps = false;
     bool read = false;
     if (canvasTexture) {
-        if (engine::Camera* cam = canvasCam.get()) cam->render(); // the cursor was hidden since the last frame
+        // A pointer that came onto the car during the wait showed the cursor again (SaveLivery does
+        // not hold the taps): hidden now, it never ends up in the saved livery.
+        setCursorShown(false);
+        if (engine::Camera* cam = canvasCam.get()) cam->render();
         read = canvasTexture->readPixels(*flat);
     }
     if (read && baseMaterial) baseMaterial->setMainTexture(flat);

@@ -91,6 +91,20 @@ TEST_F(PaintShop, NeonPulseTimingAndStop) {
     expectColor(neonOf(0).color(), {1, 0, 0, 1});
 }
 
+// A rate dropped to 0 behind the shop's back (the console) ends the pulse by itself; a later rate
+// above 0 must start one again.
+TEST_F(PaintShop, APulseThatEndedByItselfCanStartAgain) {
+    store().writeFloat(keys::paint(0, keys::Paint::NeonG), 1);
+    store().writeFloat(keys::paint(0, keys::Paint::PulseSpeed), 1);
+    start();
+    shop->NeonPulseSpeed = 0;
+    frames(3);
+    shop->SetNeonPulseSpeed(2);
+    frames(10);
+    EXPECT_TRUE(shop->IsPulseAnimation);
+    EXPECT_LT(neonOf(0).color().g, 0.8f) << "pulsing again";
+}
+
 TEST_F(PaintShop, PlatesAndWindshieldDecalsWrapAtBothEnds) {
     start();
     shop->PlatePrevious();

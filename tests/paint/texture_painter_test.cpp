@@ -205,6 +205,22 @@ TEST_F(Painter, SaveLiveryWritesTheCarsSlotAndItsValue) {
     EXPECT_EQ(logLines.back(), "PAINT: there is no painting slot 6 (0 to 5); nothing saved");
 }
 
+// The pointer comes onto the car while a save waits to merge: the cursor shows, but not in the file.
+TEST_F(Painter, TheCursorNeverEndsUpInASavedLivery) {
+    start();
+    painter->SetBrushDecal(36);
+    painter->RedDecalMaterial(0);
+    painter->SaveLivery(0);
+    engine::ScriptedInput::moveMouse(screenOf({0.5f, 0.5f, 0})); // texture coordinate (0.75, 0.75)
+    frames(6);
+    EXPECT_TRUE(painter->brushCursor->active());
+    EXPECT_NEAR(pixelAt(canvas(), 0.75f, 0.75f).r, 0, 0.01f) << "the cursor shows on the car";
+    frames(20);
+    const auto saved = readLivery(0, 0);
+    ASSERT_TRUE(saved);
+    EXPECT_NEAR(pixelAt(*saved, 0.75f, 0.75f).r, 0.5f, 0.01f) << "the livery under it, not the cursor";
+}
+
 TEST_F(Painter, LoadingASlotNeverSavedChangesNothing) {
     start();
     engine::SceneObject& message = engine::SceneObject::create("Message");
