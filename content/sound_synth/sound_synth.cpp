@@ -120,11 +120,58 @@ std::vector<float> repairSound() {
     return normalized(std::move(s), 0.8f);
 }
 
+// A low thud: a falling sine with a noisy attack, the weight of a part meeting the body.
+void addThud(std::vector<float>& out, Noise& noise, double start, double hz, double gain) {
+    for (size_t i = frames(start); i < std::min(out.size(), frames(start + 0.25)); ++i) {
+        const double t = static_cast<double>(i) / kRate - start;
+        const double phase = kTau * (hz * t + hz * 0.3 * 0.02 * (1 - std::exp(-t / 0.02)));
+        out[i] += static_cast<float>(gain * std::sin(phase) * envelope(t, 0.002, 0.05));
+    }
+    addClick(out, noise, start, gain * 0.6, 0.006, 0.35);
+}
+
+std::vector<float> fitRatchetSound() {
+    std::vector<float> s(frames(0.7));
+    Noise noise{0xF17001u};
+    // Clicks closing up as the bolt runs free, then tightening.
+    double t = 0.01;
+    for (int k = 0; k < 9; ++k) {
+        addClick(s, noise, t, 0.7, 0.003, 0.55);
+        t += 0.075 - 0.005 * k;
+    }
+    addThud(s, noise, t + 0.03, 95, 0.9);
+    return normalized(std::move(s), 0.8f);
+}
+
+std::vector<float> fitImpactSound() {
+    std::vector<float> s(frames(0.6));
+    Noise noise{0xF17002u};
+    // An impact wrench hammers at about 30 blows a second: a rattle of clicks over a motor whine.
+    for (double burst : {0.02, 0.3}) {
+        const double length = burst < 0.1 ? 0.2 : 0.16;
+        for (double t = burst; t < burst + length; t += 1.0 / 32) addClick(s, noise, t, 0.55, 0.004, 0.7);
+        for (size_t i = frames(burst); i < std::min(s.size(), frames(burst + length)); ++i) {
+            const double t = static_cast<double>(i) / kRate - burst;
+            const double edge = std::min({1.0, t / 0.01, (length - t) / 0.02});
+            s[i] += static_cast<float>(0.12 * edge * std::sin(kTau * (620 + 180 * t / length) * t));
+        }
+    }
+    return normalized(std::move(s), 0.75f);
+}
+
+std::vector<float> fitClunkSound() {
+    std::vector<float> s(frames(0.5));
+    Noise noise{0xF17003u};
+    addThud(s, noise, 0.0, 80, 1.0);
+    addClick(s, noise, 0.17, 0.8, 0.002, 0.8); // the bolt snapping home
+    addBell(s, 0.2, 2349.3, 0.12, 0.05);       // and its small ring
+    return normalized(std::move(s), 0.8f);
+}
+
 std::vector<Sound> allSounds() {
-    return {{"button", buttonSound()},
-            {"purchase", purchaseSound()},
-            {"refusal", refusalSound()},
-            {"repair", repairSound()}};
+    return {{"button", buttonSound()},      {"purchase", purchaseSound()}, {"refusal", refusalSound()},
+            {"repair", repairSound()},      {"fit1", fitRatchetSound()},   {"fit2", fitImpactSound()},
+            {"fit3", fitClunkSound()}};
 }
 
 } // namespace content::synth

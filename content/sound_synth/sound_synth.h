@@ -21,6 +21,11 @@ std::vector<float> buttonSound();   // a short soft click, ~0.09 s
 std::vector<float> purchaseSound(); // two bright bell notes and a coin clink, ~0.6 s
 std::vector<float> refusalSound();  // two falling buzzy tones, ~0.45 s
 std::vector<float> repairSound();   // a ratchet of wrench clicks, then a rising chime, ~0.9 s
+// The tuning shops' fit sounds, played in turn, so fitting parts one after another does not sound
+// like one clip on repeat.
+std::vector<float> fitRatchetSound(); // a speeding ratchet and a seating clunk, ~0.7 s
+std::vector<float> fitImpactSound();  // two bursts of an impact wrench, ~0.6 s
+std::vector<float> fitClunkSound();   // a part dropped into place, a bolt snapped home, ~0.5 s
 
 // All of them, in a fixed order.
 std::vector<Sound> allSounds();

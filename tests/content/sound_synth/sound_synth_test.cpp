@@ -23,7 +23,8 @@ TEST(SoundSynth, SoundsAreShortLoudEnoughAndEndQuietly) {
         float minSeconds, maxSeconds;
     };
     const Case cases[] = {
-        {"button", 0.05f, 0.15f}, {"purchase", 0.3f, 1.0f}, {"refusal", 0.3f, 0.8f}, {"repair", 0.5f, 1.2f}};
+        {"button", 0.05f, 0.15f}, {"purchase", 0.3f, 1.0f}, {"refusal", 0.3f, 0.8f}, {"repair", 0.5f, 1.2f},
+        {"fit1", 0.4f, 1.0f},     {"fit2", 0.4f, 1.0f},     {"fit3", 0.3f, 0.8f}};
     const std::vector<Sound> sounds = allSounds();
     ASSERT_EQ(sounds.size(), std::size(cases));
     for (size_t i = 0; i < sounds.size(); ++i) {
@@ -51,6 +52,19 @@ TEST(SoundSynth, SoundsAreShortLoudEnoughAndEndQuietly) {
 TEST(SoundSynth, SameSamplesOnEveryRun) {
     EXPECT_EQ(purchaseSound(), purchaseSound());
     EXPECT_EQ(repairSound(), repairSound());
+    EXPECT_EQ(fitImpactSound(), fitImpactSound());
+}
+
+// The shops rotate through the fit sounds: three takes of one sound would defeat the rotation.
+TEST(SoundSynth, TheThreeFitSoundsDiffer) {
+    const std::vector<float> takes[] = {fitRatchetSound(), fitImpactSound(), fitClunkSound()};
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b) {
+            const size_t n = std::min(takes[a].size(), takes[b].size());
+            double difference = 0;
+            for (size_t i = 0; i < n; ++i) difference += std::abs(takes[a][i] - takes[b][i]);
+            EXPECT_GT(difference / static_cast<double>(n), 0.02) << a << " and " << b;
+        }
 }
 
 // The build wrote the files (target revline_sounds); they load as the synthesiser made them.
