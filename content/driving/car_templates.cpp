@@ -4,8 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "content/body_kit_models.h"
 #include "content/driving/car_assets.h"
 #include "content/primitives.h"
+#include "content/tuning_catalogue.h"
 #include "driving/smart_car_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
@@ -15,6 +17,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/text3d.h"
+#include "tuning/details_loader.h"
 #include "tuning/performances_loader.h"
 #include "tuning/tuning_loader.h"
 
@@ -29,27 +32,6 @@ namespace {
 constexpr float kWheelRadius = 0.4f;
 constexpr float kWheelWidth = 0.28f;
 constexpr float kWheelDrop = 0.2f; // wheel mount below the body's origin
-
-// One category's part objects under a group; part i grows with i so each fitted part is visible.
-std::vector<engine::ObjectRef> parts(SceneObject& car, const char* group, int count, Vector3 at, Vector3 size,
-                                     Vector3 growth, const std::shared_ptr<engine::Material>& material,
-                                     bool stockIsEmpty) {
-    std::vector<engine::ObjectRef> list;
-    if (count <= 0) return list;
-    SceneObject& holder = SceneObject::create(group, &car);
-    for (int i = 0; i < count; ++i) {
-        const std::string name = std::to_string(i);
-        if (i == 0 && stockIsEmpty) {
-            // The stock roof or spoiler is the bare body.
-            list.push_back(&SceneObject::create(name, &holder));
-            continue;
-        }
-        const float k = static_cast<float>(i);
-        SceneObject& part = addBox(name, holder, at + Vector3{0, growth.y * k * 0.5f, 0}, size + growth * k, material);
-        list.push_back(&part);
-    }
-    return list;
-}
 
 struct WheelMount {
     const char* name;
@@ -77,27 +59,21 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
 
     // ---- Body ----
     const auto paint = solidMaterial(def.paint, 0.9f, 0.2f);
-    const auto trim = solidMaterial({0.08f, 0.08f, 0.09f, 1}, 0.4f);
     const auto glass = solidMaterial({0.1f, 0.15f, 0.2f, 0.8f}, 0.95f);
     addBox("Body", root, {0, 0, 0}, b, paint);
     addBox("Cabin", root, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}, glass);
 
-    // ---- Body kit, in the garage's category order ----
+    // ---- Body kit, the garage's parts in the garage's list order ----
     auto& kit = root.addComponent<tuning::TuningLoader>();
     kit.CarNumber = def.number;
-    const auto& n = def.partCounts;
-    kit.FrontBumpers = parts(root, "FrontBumpers", n[0], {0, -0.1f, b.z * 0.5f + 0.1f}, {b.x, 0.3f, 0.2f},
-                             {0, 0.04f, 0.08f}, trim, false);
-    kit.RearBumpers = parts(root, "RearBumpers", n[1], {0, -0.1f, -b.z * 0.5f - 0.1f}, {b.x, 0.3f, 0.2f},
-                            {0, 0.04f, 0.08f}, trim, false);
-    kit.SideSkirts = parts(root, "SideSkirts", n[2], {0, -b.y * 0.5f, 0}, {b.x + 0.1f, 0.1f, b.z * 0.6f},
-                           {0.06f, 0.03f, 0}, trim, false);
-    kit.Hoods = parts(root, "Hoods", n[3], {0, b.y * 0.5f + 0.02f, b.z * 0.3f}, {b.x * 0.7f, 0.04f, b.z * 0.3f},
-                      {0, 0.06f, 0}, paint, false);
-    kit.Roofs = parts(root, "Roofs", n[4], {0, b.y * 0.5f + 0.52f, -0.2f}, {b.x * 0.5f, 0.04f, b.z * 0.3f},
-                      {0, 0.05f, 0}, trim, true);
-    kit.spoilers = parts(root, "Spoilers", n[5], {0, b.y * 0.5f + 0.2f, -b.z * 0.5f + 0.15f}, {b.x * 0.9f, 0.05f, 0.3f},
-                         {0, 0.08f, 0.05f}, trim, true);
+    const BodyShape shape{{0, 0, 0}, b, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}};
+    const auto parts = addBodyKitParts(root, shape, def.kit, kitMaterials(paint));
+    kit.FrontBumpers = parts[0];
+    kit.RearBumpers = parts[1];
+    kit.SideSkirts = parts[2];
+    kit.Hoods = parts[3];
+    kit.Roofs = parts[4];
+    kit.spoilers = parts[5];
 
     // ---- Wheels: collider, then the visual as child 0 holding one object per wheel design ----
     const float x = b.x * 0.5f - 0.1f;
@@ -106,10 +82,6 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
                                   {"WheelFR", {x, -kWheelDrop, z}},
                                   {"WheelRL", {-x, -kWheelDrop, -z}},
                                   {"WheelRR", {x, -kWheelDrop, -z}}};
-    const auto tyre = wheelMesh(kWheelRadius, kWheelWidth);
-    const std::shared_ptr<engine::Material> rims[] = {
-        solidMaterial({0.15f, 0.15f, 0.15f, 1}, 0.3f), solidMaterial({0.75f, 0.75f, 0.78f, 1}, 0.9f, 1.0f),
-        solidMaterial({0.85f, 0.65f, 0.2f, 1}, 0.9f, 1.0f), solidMaterial({0.1f, 0.1f, 0.12f, 1}, 0.9f, 1.0f)};
     engine::WheelCollider* wheels[4] = {};
     std::vector<engine::ObjectRef>* designLists[4] = {&kit.WheelFL, &kit.WheelFR, &kit.WheelRL, &kit.WheelRR};
     for (int w = 0; w < 4; ++w) {
@@ -120,12 +92,8 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
         wheel.mass = 20;
         wheels[w] = &wheel;
         SceneObject& visual = SceneObject::create("Visual", &mount);
-        for (int d = 0; d < n[6]; ++d) {
-            SceneObject& design = SceneObject::create("Design" + std::to_string(d), &visual);
-            design.addComponent<engine::MeshFilter>(tyre);
-            design.addComponent<engine::MeshRenderer>(rims[d % 4]);
-            designLists[w]->push_back(&design);
-        }
+        *designLists[w] = addWheelDesigns(visual, kWheelRadius, kWheelWidth, mounts[w].at.x < 0 ? -1.0f : 1.0f,
+                                          def.wheelDesigns);
     }
     controller.axleInfos.push_back({wheels[0], wheels[1], false, true});
     controller.axleInfos.push_back({wheels[2], wheels[3], true, false});
@@ -158,6 +126,11 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     auto& performance = root.addComponent<tuning::PerformancesLoader>();
     performance.CarNumber = def.number;
     performance.controller = &controller;
+
+    // The stance panel's ride height, by the car's name as the garage stores it.
+    auto& stance = root.addComponent<tuning::DetailsLoader>();
+    stance.CarName = def.name;
+    for (engine::WheelCollider* w : wheels) stance.colliers.push_back(w);
 }
 
 } // namespace
@@ -186,7 +159,14 @@ DrivingCarDef drivingCarFor(int number, const CarEntry& entry) {
 }
 
 void registerCarTemplates(const std::vector<CarEntry>& cars) {
-    for (size_t i = 0; i < cars.size(); ++i) registerCarTemplate(drivingCarFor(static_cast<int>(i), cars[i]));
+    const std::vector<CarTuning> tuning = tuningCatalogue(cars);
+    for (size_t i = 0; i < cars.size(); ++i) {
+        DrivingCarDef def = drivingCarFor(static_cast<int>(i), cars[i]);
+        // The garage's lists, so a fitted part index shows the same part on the road.
+        def.kit = tuning[i].bodyStyles();
+        def.wheelDesigns = tuning[i].wheelStyles();
+        registerCarTemplate(def);
+    }
 }
 
 } // namespace content

@@ -3,11 +3,12 @@
 // Each template is what the spawner of a driving scene instantiates for "CarSelected":
 //
 //   Car<n>  tag "Player": RigidBody, BoxCollider, AudioSource (engine loop), SmartCarController,
-//           TuningLoader and PerformancesLoader with car number n (both key by the car index; the
-//           car's name is kept in DrivingCarDef for the name-keyed loaders still to come)
+//           TuningLoader and PerformancesLoader with car number n (both key by the car index), and
+//           DetailsLoader with the car's name (the stance keys are by name) and its four wheels
 //     Body, Cabin                    painted boxes
 //     FrontBumpers/0..  RearBumpers/0..  SideSkirts/0..  Hoods/0..  Roofs/0..  Spoilers/0..
-//                                    one object per body-kit part, in the garage's list order
+//                                    one object per body-kit part, the garage's designs in the
+//                                    garage's list order (content/body_kit_models.h)
 //     WheelFL WheelFR WheelRL WheelRR  WheelCollider; child 0 "Visual" follows the wheel's pose and
 //                                    holds one wheel design per entry of the garage's wheel list
 //     BrakeLampL, BrakeLampR          red point lights, dark until the player brakes
@@ -18,15 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "content/body_kit_models.h"
 #include "content/car_catalogue.h"
 
 #include "engine/core/math.h"
 
 namespace content {
 
-// What distinguishes one driving car from another. Part counts follow the garage's body-kit lists
-// (front bumper, rear bumper, side skirt, hood, roof, spoiler, wheels); a count of 0 builds no
-// objects for that category and the loader skips it.
+// What distinguishes one driving car from another. The kit lists follow the garage's body-kit lists
+// (front bumper, rear bumper, side skirt, hood, roof, spoiler; then the wheel designs): one design
+// number per entry; an empty list builds no objects for that category and the loader skips it.
 struct DrivingCarDef {
     int number = 0;           // car index in the garage's order
     std::string name = "Car"; // the car's name in the garage lists
@@ -35,7 +37,8 @@ struct DrivingCarDef {
     float mass = 1200;                          // kilograms
     float maxMotorTorque = 900;                 // newton metres per rear wheel at full throttle
     float maxSteeringAngle = 30;                // degrees
-    std::array<int, 7> partCounts{3, 3, 3, 3, 3, 3, 3};
+    KitStyles kit{{{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}}};
+    std::vector<int> wheelDesigns{0, 1, 2, 3};
     std::string plateText = "ZUK"; // as built; the loader replaces it with the saved text
 };
 
@@ -48,7 +51,8 @@ void registerCarTemplate(const DrivingCarDef& def);
 // The driving side of catalogue car `number`: the garage's torque stat scales the wheel torque, and
 // the faster cars get longer, heavier bodies.
 DrivingCarDef drivingCarFor(int number, const CarEntry& entry);
-// One template per catalogue car, Car0, Car1, ... in the garage's car order.
+// One template per catalogue car, Car0, Car1, ... in the garage's car order, each wearing the body
+// kit and wheel designs of its entry in the tuning catalogue.
 void registerCarTemplates(const std::vector<CarEntry>& cars);
 
 } // namespace content
