@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <typeinfo>
 #include <utility>
 
@@ -107,6 +108,14 @@ bool hasTriangles(const Mesh& mesh) {
     return false;
 }
 
+// The first sub-mesh with triangles whose material slot is empty, or -1.
+int subMeshWithoutMaterial(const Mesh& mesh, const std::vector<std::shared_ptr<Material>>& materials) {
+    for (int s = 0; s < mesh.subMeshCount(); ++s)
+        if (!mesh.triangles(s).empty() && !materials[std::min<size_t>(static_cast<size_t>(s), materials.size() - 1)])
+            return s;
+    return -1;
+}
+
 // The object's MeshFilter, as getComponent<MeshFilter>() finds it. MeshFilter is final, so the
 // exact-type test is the same test as its dynamic_cast at a third of the cost, which adds up over
 // twenty thousand renderers a frame; a destroyed component has already left the object's list.
@@ -195,7 +204,19 @@ void DrawList::collectObjects(const SceneScan& scan) {
             o.mesh = mesh;
             o.drawable = !r->sharedMaterials.empty();
         }
+        if (!o.layerBit)
+            reportOnce(owner.id(), "RENDER: " + owner.path() + " is on layer " + std::to_string(owner.layer()) +
+                                       ", outside 0..31; no camera draws it");
+        if (o.drawable)
+            if (int s = subMeshWithoutMaterial(*mesh, r->sharedMaterials); s >= 0)
+                reportOnce(r->id(), "RENDER: " + owner.path() + " has no material for sub-mesh " + std::to_string(s) +
+                                        "; that part is not drawn");
     }
+}
+
+void DrawList::reportOnce(ObjectId about, const std::string& line) {
+    // Once per object, not once per frame: the console stays readable while the scene runs on.
+    if (m_reported.insert(about).second) log(line);
 }
 
 // ---- Shadow pass ----

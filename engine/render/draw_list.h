@@ -18,7 +18,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -204,12 +206,14 @@ private:
     void collectView(CameraView& view, Camera& camera, const SceneScan& scan, const DrawListDef& def,
                      bool shadowMapReady);
     CameraView& nextView();
+    void reportOnce(ObjectId about, const std::string& line);
 
     std::vector<DrawObject> m_objects;
     ShadowPass m_shadow;
     std::vector<CameraView> m_views; // the first m_viewCount are this build's; the rest keep storage
     int m_viewCount = 0;
     SceneScan m_single; // buildCamera's scan, kept for its storage
+    std::set<ObjectId> m_reported; // objects a bad-input line was logged for
 };
 
 } // namespace engine
