@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <typeinfo>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -108,20 +107,18 @@ bool hasTriangles(const Mesh& mesh) {
     return false;
 }
 
-// The first sub-mesh with triangles whose material slot is empty, or -1.
-int subMeshWithoutMaterial(const Mesh& mesh, const std::vector<std::shared_ptr<Material>>& materials) {
-    for (int s = 0; s < mesh.subMeshCount(); ++s)
-        if (!mesh.triangles(s).empty() && !materials[std::min<size_t>(static_cast<size_t>(s), materials.size() - 1)])
-            return s;
-    return -1;
+// Once per object, not once per frame: the console stays readable while the scene runs on.
+void reportOnce(std::set<ObjectId>& reported, ObjectId about, const std::string& line) {
+    if (reported.insert(about).second) log(line);
 }
 
-// The object's MeshFilter, as getComponent<MeshFilter>() finds it. MeshFilter is final, so the
-// exact-type test is the same test as its dynamic_cast at a third of the cost, which adds up over
-// twenty thousand renderers a frame; a destroyed component has already left the object's list.
+// The object's MeshFilter, as getComponent<MeshFilter>() finds it. MeshFilter is final and
+// component names are unique, so comparing the name is the same test as its dynamic_cast at a
+// fraction of the cost (a length differs before any character does), which adds up over twenty
+// thousand renderers a frame. A destroyed component has already left the object's list.
 const MeshFilter* meshFilterOf(const SceneObject& object) {
     for (const auto& c : object.components())
-        if (typeid(*c) == typeid(MeshFilter)) return static_cast<const MeshFilter*>(c.get());
+        if (c->typeName() == MeshFilter::staticTypeName()) return static_cast<const MeshFilter*>(c.get());
     return nullptr;
 }
 
@@ -191,32 +188,28 @@ void DrawList::collectObjects(const SceneScan& scan) {
     m_objects.reserve(scan.meshRenderers.size());
     for (const MeshRenderer* r : scan.meshRenderers) {
         if (!r->isActiveAndEnabled()) continue;
-        DrawObject& o = m_objects.emplace_back();
-        o.renderer = r;
         const SceneObject& owner = r->object();
-        o.layerBit = layerBit(owner.layer());
-        o.model = modelMatrix(owner.transform());
         const MeshFilter* filter = meshFilterOf(owner);
         const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
-        o.bounds = transformBounds(o.model, mesh ? mesh->bounds() : Bounds{});
-        if (mesh && hasTriangles(*mesh)) {
-            o.filter = filter;
-            o.mesh = mesh;
-            o.drawable = !r->sharedMaterials.empty();
-        }
+        const bool hasMesh = mesh && hasTriangles(*mesh);
+        const glm::mat4 model = modelMatrix(owner.transform());
+        // Built whole in one go: filling a default-made entry field by field costs a clear of it first.
+        const DrawObject& o = m_objects.emplace_back(DrawObject{
+            .renderer = r,
+            .filter = hasMesh ? filter : nullptr,
+            .mesh = hasMesh ? mesh : nullptr,
+            .materials = r->sharedMaterials,
+            .model = model,
+            .bounds = transformBounds(model, mesh ? mesh->bounds() : Bounds{}),
+            .layerBit = layerBit(owner.layer()),
+            .drawable = hasMesh && !r->sharedMaterials.empty(),
+            .castsShadows = r->castShadows,
+        });
         if (!o.layerBit)
-            reportOnce(owner.id(), "RENDER: " + owner.path() + " is on layer " + std::to_string(owner.layer()) +
-                                       ", outside 0..31; no camera draws it");
-        if (o.drawable)
-            if (int s = subMeshWithoutMaterial(*mesh, r->sharedMaterials); s >= 0)
-                reportOnce(r->id(), "RENDER: " + owner.path() + " has no material for sub-mesh " + std::to_string(s) +
-                                        "; that part is not drawn");
+            reportOnce(m_reported, owner.id(),
+                       "RENDER: " + owner.path() + " is on layer " + std::to_string(owner.layer()) +
+                           ", outside 0..31; no camera draws it");
     }
-}
-
-void DrawList::reportOnce(ObjectId about, const std::string& line) {
-    // Once per object, not once per frame: the console stays readable while the scene runs on.
-    if (m_reported.insert(about).second) log(line);
 }
 
 // ---- Shadow pass ----
@@ -249,7 +242,7 @@ void DrawList::collectShadowPass(const SceneScan& scan) {
     bool any = false;
     for (size_t i = 0; i < m_objects.size(); ++i) {
         const DrawObject& o = m_objects[i];
-        if (!o.renderer->castShadows) continue;
+        if (!o.castsShadows) continue;
         const Bounds& b = o.bounds;
         if (distance(b.center, eye) - length(b.extents) > reach) continue;
         any = true;
@@ -382,7 +375,7 @@ void chooseProjectors(std::vector<ProjectorDraw>& out, const std::vector<Project
 
 // ---- Meshes ----
 
-void collectMeshes(CameraView& v, const std::vector<DrawObject>& objects) {
+void collectMeshes(CameraView& v, const std::vector<DrawObject>& objects, std::set<ObjectId>& reported) {
     v.opaque.clear();
     v.blended.clear();
     const Frustum frustum(v.viewProjection);
@@ -393,12 +386,18 @@ void collectMeshes(CameraView& v, const std::vector<DrawObject>& objects) {
         const float dist = distance(o.bounds.center, v.eye);
         bool projected = false;
         for (const ProjectorDraw& p : v.projectors) projected = projected || boxesOverlap(o.bounds, p.volume);
-        const auto& materials = o.renderer->sharedMaterials;
+        const auto& materials = o.materials;
         for (int s = 0; s < o.mesh->subMeshCount(); ++s) {
             if (o.mesh->triangles(s).empty()) continue;
             // A sub-mesh without a material of its own takes the last one.
             const Material* m = materials[std::min<size_t>(static_cast<size_t>(s), materials.size() - 1)].get();
-            if (!m) continue;
+            if (!m) {
+                // Checked here, on what a camera would draw, rather than on every renderer every frame.
+                reportOnce(reported, o.renderer->id(),
+                           "RENDER: " + o.renderer->object().path() + " has no material for sub-mesh " +
+                               std::to_string(s) + "; that part is not drawn");
+                continue;
+            }
             MeshDraw d{static_cast<uint32_t>(i), s, m, dist, m->renderQueue, projected};
             (m->blendMode == BlendMode::Opaque ? v.opaque : v.blended).push_back(d);
         }
@@ -518,7 +517,7 @@ void DrawList::collectView(CameraView& v, Camera& camera, const SceneScan& scan,
     placeCamera(v, camera, def);
     v.lights = chooseLights(scan.lights, v.eye, shadowMapReady);
     chooseProjectors(v.projectors, scan.projectors, v.eye);
-    collectMeshes(v, m_objects);
+    collectMeshes(v, m_objects, m_reported);
     v.quads.clear();
     v.quadVertices.clear();
     collectSprites(v, scan.sprites);

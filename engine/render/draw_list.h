@@ -80,10 +80,13 @@ struct DrawObject {
     const MeshRenderer* renderer = nullptr;
     const MeshFilter* filter = nullptr; // holds the mesh; nullptr when there is no mesh with triangles
     const Mesh* mesh = nullptr;         // filter->sharedMesh
-    glm::mat4 model{1};                 // world position, rotation and the world scale
-    Bounds bounds;                      // world box; a point at the object without a mesh
-    uint32_t layerBit = 0;              // 1 << layer; 0 for a layer outside 0..31 (never drawn)
-    bool drawable = false;              // a mesh and at least one material: views may draw it
+    // The renderer's sharedMaterials, read here once, where the renderer is already in the cache.
+    std::span<const std::shared_ptr<Material>> materials;
+    glm::mat4 model{1};    // world position, rotation and the world scale
+    Bounds bounds;         // world box; a point at the object without a mesh
+    uint32_t layerBit = 0; // 1 << layer; 0 for a layer outside 0..31 (never drawn)
+    bool drawable = false; // a mesh and at least one material: views may draw it
+    bool castsShadows = false;
 };
 
 // A light as the lit shader takes it.
@@ -206,7 +209,6 @@ private:
     void collectView(CameraView& view, Camera& camera, const SceneScan& scan, const DrawListDef& def,
                      bool shadowMapReady);
     CameraView& nextView();
-    void reportOnce(ObjectId about, const std::string& line);
 
     std::vector<DrawObject> m_objects;
     ShadowPass m_shadow;
