@@ -84,8 +84,7 @@ void buildField() {
 
 // ---- The scan as findObjectsOfType made it: every component, a dynamic_cast each, per type ----
 
-template <class T>
-std::vector<T*> findByCast() {
+template <class T> std::vector<T*> findByCast() {
     std::vector<T*> found;
     for (Component* c : allComponents())
         if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
@@ -96,7 +95,8 @@ SceneScan scanSceneByCast() {
     SceneScan scan;
     for (Camera* c : findByCast<Camera>())
         if (c->isActiveAndEnabled()) scan.cameras.push_back(c);
-    std::stable_sort(scan.cameras.begin(), scan.cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(scan.cameras.begin(), scan.cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : findByCast<Camera>())
         if (c->isMain && c->isActiveAndEnabled()) {
             scan.main = c;

@@ -31,9 +31,15 @@ namespace engine {
 
 namespace {
 
-glm::vec3 toGlm(Vector3 v) { return {v.x, v.y, v.z}; }
-glm::quat toGlm(Quaternion q) { return glm::quat(q.w, q.x, q.y, q.z); }
-Vector3 fromGlm(glm::vec3 v) { return {v.x, v.y, v.z}; }
+glm::vec3 toGlm(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+glm::quat toGlm(Quaternion q) {
+    return glm::quat(q.w, q.x, q.y, q.z);
+}
+Vector3 fromGlm(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
 glm::mat4 poseMatrix(Vector3 position, Quaternion rotation) {
     return glm::translate(glm::mat4(1), toGlm(position)) * glm::mat4_cast(toGlm(rotation));
@@ -56,14 +62,18 @@ glm::mat4 modelMatrix(const Transform& t) {
 Bounds transformBounds(const glm::mat4& m, const Bounds& local) {
     const Vector3 c = local.center, e = local.extents;
     const glm::vec3 center = glm::vec3(m[0]) * c.x + glm::vec3(m[1]) * c.y + glm::vec3(m[2]) * c.z + glm::vec3(m[3]);
-    const glm::vec3 extents = glm::abs(glm::vec3(m[0])) * e.x + glm::abs(glm::vec3(m[1])) * e.y +
-                              glm::abs(glm::vec3(m[2])) * e.z;
+    const glm::vec3 extents =
+        glm::abs(glm::vec3(m[0])) * e.x + glm::abs(glm::vec3(m[1])) * e.y + glm::abs(glm::vec3(m[2])) * e.z;
     return {fromGlm(center), fromGlm(extents)};
 }
 
-uint32_t layerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
+uint32_t layerBit(int layer) {
+    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
 
-bool onLayer(uint32_t mask, const Component& c) { return (mask & layerBit(c.object().layer())) != 0; }
+bool onLayer(uint32_t mask, const Component& c) {
+    return (mask & layerBit(c.object().layer())) != 0;
+}
 
 bool boxesOverlap(const Bounds& a, const Bounds& b) {
     const Vector3 d = a.center - b.center;
@@ -138,22 +148,33 @@ ChosenLight describe(const Light& l) {
 
 // ---- Scan ----
 
-SceneScan scanScene() {
-    SceneScan scan;
-    scan.cameras = Camera::allCameras();
-    scan.main = Camera::main();
+namespace {
+
+// Everything but the cameras: a camera drawn on demand needs no other camera.
+void scanDrawables(SceneScan& scan) {
     scan.meshRenderers = findObjectsOfType<MeshRenderer>();
     scan.lights = Light::allLights();
     scan.projectors = Projector::allProjectors();
     scan.sprites = findObjectsOfType<SpriteRenderer>();
     scan.texts = findObjectsOfType<Text3D>();
     scan.particles = findObjectsOfType<ParticleEmitter>();
+}
+
+} // namespace
+
+SceneScan scanScene() {
+    SceneScan scan;
+    scan.cameras = Camera::allCameras();
+    scan.main = Camera::main();
+    scanDrawables(scan);
     return scan;
 }
 
 // ---- Build ----
 
-void DrawList::build(const DrawListDef& def) { build(scanScene(), def); }
+void DrawList::build(const DrawListDef& def) {
+    build(scanScene(), def);
+}
 
 void DrawList::build(const SceneScan& scan, const DrawListDef& def) {
     m_viewCount = 0;
@@ -168,12 +189,12 @@ void DrawList::build(const SceneScan& scan, const DrawListDef& def) {
 
 void DrawList::buildCamera(Camera& camera, const DrawListDef& def, bool shadowMapReady) {
     m_viewCount = 0;
-    m_single = scanScene();
-    m_single.cameras.clear();
-    collectObjects(m_single);
+    SceneScan scan;
+    scanDrawables(scan);
+    collectObjects(scan);
     m_shadow.light = nullptr;
     m_shadow.casters.clear();
-    collectView(nextView(), camera, m_single, def, shadowMapReady);
+    collectView(nextView(), camera, scan, def, shadowMapReady);
 }
 
 CameraView& DrawList::nextView() {
@@ -284,11 +305,10 @@ void placeCamera(CameraView& v, Camera& cam, const DrawListDef& def) {
     v.view = glm::inverse(poseMatrix(v.eye, ct.rotation()));
     const float nearPlane = std::max(1e-4f, cam.nearClipPlane);
     const float farPlane = std::max(nearPlane * 1.001f, cam.farClipPlane);
-    v.projection = cam.orthographic
-                       ? glm::orthoLH_NO(-cam.orthographicSize * aspect, cam.orthographicSize * aspect,
-                                         -cam.orthographicSize, cam.orthographicSize, nearPlane, farPlane)
-                       : glm::perspectiveLH_NO(glm::radians(clamp(cam.fieldOfView, 0.01f, 179.0f)), aspect,
-                                               nearPlane, farPlane);
+    v.projection = cam.orthographic ? glm::orthoLH_NO(-cam.orthographicSize * aspect, cam.orthographicSize * aspect,
+                                                      -cam.orthographicSize, cam.orthographicSize, nearPlane, farPlane)
+                                    : glm::perspectiveLH_NO(glm::radians(clamp(cam.fieldOfView, 0.01f, 179.0f)), aspect,
+                                                            nearPlane, farPlane);
     v.viewProjection = v.projection * v.view;
     v.clear = cam.clearFlags;
     v.background = cam.backgroundColor;
@@ -311,7 +331,8 @@ LightChoice chooseLights(const std::vector<Light*>& lights, Vector3 eye, bool sh
         ranked.push_back({l, w});
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        bool pa = a.light->renderMode == LightRenderMode::PerPixel, pb = b.light->renderMode == LightRenderMode::PerPixel;
+        bool pa = a.light->renderMode == LightRenderMode::PerPixel,
+             pb = b.light->renderMode == LightRenderMode::PerPixel;
         if (pa != pb) return pa;
         return a.weight > b.weight;
     });
@@ -323,8 +344,10 @@ LightChoice chooseLights(const std::vector<Light*>& lights, Vector3 eye, bool sh
         // A light forced per pixel may exceed the quality's budget (up to the shader's 4); Auto may not.
         bool wantsPixel = l->renderMode == LightRenderMode::PerPixel ||
                           (l->renderMode == LightRenderMode::Auto && pixelCount < pixelBudget);
-        if (wantsPixel && pixelCount < kMaxPixelLights) pixel[static_cast<size_t>(pixelCount++)] = l;
-        else if (out.vertexCount < kMaxVertexLights) out.vertex[static_cast<size_t>(out.vertexCount++)] = describe(*l);
+        if (wantsPixel && pixelCount < kMaxPixelLights)
+            pixel[static_cast<size_t>(pixelCount++)] = l;
+        else if (out.vertexCount < kMaxVertexLights)
+            out.vertex[static_cast<size_t>(out.vertexCount++)] = describe(*l);
     }
     // The shader wants directional lights first, the shadow caster at index 0.
     auto casts = [shadowMapReady](const Light* l) {
@@ -359,10 +382,10 @@ void chooseProjectors(std::vector<ProjectorDraw>& out, const std::vector<Project
         const Transform& t = pr.transform();
         float n = std::max(1e-3f, pr.nearClipPlane), fa = std::max(n * 1.001f, pr.farClipPlane);
         float a = pr.aspectRatio > 0 ? pr.aspectRatio : 1.0f;
-        glm::mat4 proj = pr.orthographic ? glm::orthoLH_NO(-pr.orthographicSize * a, pr.orthographicSize * a,
-                                                           -pr.orthographicSize, pr.orthographicSize, n, fa)
-                                         : glm::perspectiveLH_NO(glm::radians(clamp(pr.fieldOfView, 0.01f, 179.0f)), a,
-                                                                 n, fa);
+        glm::mat4 proj = pr.orthographic
+                             ? glm::orthoLH_NO(-pr.orthographicSize * a, pr.orthographicSize * a, -pr.orthographicSize,
+                                               pr.orthographicSize, n, fa)
+                             : glm::perspectiveLH_NO(glm::radians(clamp(pr.fieldOfView, 0.01f, 179.0f)), a, n, fa);
         ProjectorDraw& d = out.emplace_back();
         d.projector = &pr;
         d.viewProjection = proj * glm::inverse(poseMatrix(t.position(), t.rotation()));
@@ -457,7 +480,8 @@ void collectSprites(CameraView& v, const std::vector<SpriteRenderer*>& all) {
         if (s->flipY) std::swap(v0, v1);
         float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
         const Transform& t = s->transform();
-        const Vector3 local[4] = {{x0, y0, 0}, {x0, y0 + size.y, 0}, {x0 + size.x, y0 + size.y, 0}, {x0 + size.x, y0, 0}};
+        const Vector3 local[4] = {
+            {x0, y0, 0}, {x0, y0 + size.y, 0}, {x0 + size.x, y0 + size.y, 0}, {x0 + size.x, y0, 0}};
         Vector3 corners[4];
         for (int k = 0; k < 4; ++k) corners[k] = t.pointToWorld(local[k]);
         const Vector2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};

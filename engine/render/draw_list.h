@@ -60,8 +60,8 @@ struct DrawListDef {
 // The components one frame's drawing reads, found once per frame and shared by every view.
 // Active and enabled ones only, except where said.
 struct SceneScan {
-    std::vector<Camera*> cameras; // drawing order: depth, then creation (Camera::allCameras)
-    Camera* main = nullptr;       // Camera::main()
+    std::vector<Camera*> cameras;             // drawing order: depth, then creation (Camera::allCameras)
+    Camera* main = nullptr;                   // Camera::main()
     std::vector<MeshRenderer*> meshRenderers; // active objects; enabled is checked by the list
     std::vector<Light*> lights;               // creation order
     std::vector<Projector*> projectors;       // with a material
@@ -93,11 +93,11 @@ struct DrawObject {
 struct ChosenLight {
     const Light* light = nullptr;
     LightType type = LightType::Directional;
-    Vector3 position;                  // world; point and spot
-    Vector3 direction;                 // unit, the way it shines (the object's +z)
-    Color color;                       // colour x intensity (a negative intensity counts as 0)
-    float range = 0.01f;               // metres, at least 0.01
-    float spotCosine = -2.0f;          // spot: cosine of half the cone; -2 for no cone
+    Vector3 position;         // world; point and spot
+    Vector3 direction;        // unit, the way it shines (the object's +z)
+    Color color;              // colour x intensity (a negative intensity counts as 0)
+    float range = 0.01f;      // metres, at least 0.01
+    float spotCosine = -2.0f; // spot: cosine of half the cone; -2 for no cone
 };
 
 // The lights of one view. PerPixel lights come first, then the strongest Auto ones up to the
@@ -109,8 +109,8 @@ struct LightChoice {
     int directionalCount = 0; // pixel[0 .. directionalCount) are directional
     std::array<ChosenLight, kMaxVertexLights> vertex{};
     int vertexCount = 0;
-    bool shadowed = false;     // pixel[0] samples the shadow map
-    bool softShadows = false;  // ... filtered
+    bool shadowed = false;    // pixel[0] samples the shadow map
+    bool softShadows = false; // ... filtered
 };
 
 // A projector thrown onto this view's surfaces.
@@ -125,12 +125,12 @@ struct ProjectorDraw {
 
 // One sub-mesh of one object with one material.
 struct MeshDraw {
-    uint32_t object = 0;               // index into DrawList::objects()
+    uint32_t object = 0; // index into DrawList::objects()
     int subMesh = 0;
     const Material* material = nullptr;
-    float distance = 0;                // metres from the eye to the object's world box centre
-    int queue = 0;                     // the material's renderQueue
-    bool projected = false;            // the world box touches a projector's volume
+    float distance = 0;     // metres from the eye to the object's world box centre
+    int queue = 0;          // the material's renderQueue
+    bool projected = false; // the world box touches a projector's volume
 };
 
 // Quads built on the CPU (sprites, text, particles), two triangles each, in one vertex array.
@@ -158,18 +158,18 @@ struct QuadBatch {
 // One camera's drawing.
 struct CameraView {
     Camera* camera = nullptr;
-    std::shared_ptr<RenderTexture> target; // nullptr = the screen
-    int targetWidth = 1, targetHeight = 1; // pixels of the screen or the target texture
+    std::shared_ptr<RenderTexture> target;   // nullptr = the screen
+    int targetWidth = 1, targetHeight = 1;   // pixels of the screen or the target texture
     int x = 0, y = 0, width = 1, height = 1; // the viewport in those pixels, from the bottom-left
     glm::mat4 view{1}, projection{1}, viewProjection{1};
     Vector3 eye;
     CameraClear clear = CameraClear::Skybox;
     Color background;
-    LightChoice lights; // the same for every draw of the view: chosen for the eye
+    LightChoice lights;                    // the same for every draw of the view: chosen for the eye
     std::vector<ProjectorDraw> projectors; // nearest the eye first, at most kMaxProjectors
-    std::vector<MeshDraw> opaque;  // by renderQueue, then near to far (the depth test then
-                                   // rejects hidden pixels before they are shaded)
-    std::vector<MeshDraw> blended; // transparent and additive: by renderQueue, then far to near
+    std::vector<MeshDraw> opaque;          // by renderQueue, then near to far (the depth test then
+                                           // rejects hidden pixels before they are shaded)
+    std::vector<MeshDraw> blended;         // transparent and additive: by renderQueue, then far to near
     // After the meshes, in order: sprites (by sortingOrder, then far to near), 3D text, then
     // particles, one batch per emitter, each far to near.
     std::vector<QuadBatch> quads;
@@ -179,10 +179,10 @@ struct CameraView {
 // The directional light whose shadow map this frame draws, fitted around the casters near the
 // viewer (the main camera, else the first screen camera).
 struct ShadowPass {
-    const Light* light = nullptr; // nullptr = no shadow map: quality, no viewer, caster or casters
-    glm::mat4 lightSpace{1};      // world to the map's clip space
-    int mapSize = 0;              // texels per side
-    bool soft = false;            // filtered lookups
+    const Light* light = nullptr;  // nullptr = no shadow map: quality, no viewer, caster or casters
+    glm::mat4 lightSpace{1};       // world to the map's clip space
+    int mapSize = 0;               // texels per side
+    bool soft = false;             // filtered lookups
     std::vector<uint32_t> casters; // indices into objects(): those with a mesh to draw
 };
 
@@ -214,7 +214,6 @@ private:
     ShadowPass m_shadow;
     std::vector<CameraView> m_views; // the first m_viewCount are this build's; the rest keep storage
     int m_viewCount = 0;
-    SceneScan m_single; // buildCamera's scan, kept for its storage
     std::set<ObjectId> m_reported; // objects a bad-input line was logged for
 };
 

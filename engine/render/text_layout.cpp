@@ -38,8 +38,10 @@ void appendTextQuads(const Text3D& text, const GlyphFont& font, std::vector<Quad
     const float lineHeight = fontSize * std::max(0.01f, text.lineSpacing);
     std::vector<std::vector<uint32_t>> lines(1);
     for (uint32_t cp : decodeUtf8(text.text)) {
-        if (cp == '\n') lines.emplace_back();
-        else lines.back().push_back(cp);
+        if (cp == '\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(cp);
     }
     std::vector<float> widths;
     float blockWidth = 0;
@@ -53,7 +55,9 @@ void appendTextQuads(const Text3D& text, const GlyphFont& font, std::vector<Quad
     const float blockHeight = lineHeight * lines.size();
     const int a = static_cast<int>(text.anchor);
     const float ax = (a % 3) * 0.5f, ay = (a / 3) * 0.5f; // 0 left/top .. 1 right/bottom
-    const float align = text.alignment == LineAlignment::Left ? 0.0f : text.alignment == LineAlignment::Center ? 0.5f : 1.0f;
+    const float align = text.alignment == LineAlignment::Left     ? 0.0f
+                        : text.alignment == LineAlignment::Center ? 0.5f
+                                                                  : 1.0f;
     const Transform& t = text.transform();
     for (size_t li = 0; li < lines.size(); ++li) {
         float penX = -ax * blockWidth + (blockWidth - widths[li]) * align;
@@ -64,8 +68,10 @@ void appendTextQuads(const Text3D& text, const GlyphFont& font, std::vector<Quad
             if (g->visible) {
                 const float x0 = penX + g->x0, x1 = penX + g->x1;
                 const float y0 = top - g->y1, y1 = top - g->y0; // glyph boxes are y down from the line top
-                const Vector3 local[4] = {{x0 * scale, y0 * scale, 0}, {x0 * scale, y1 * scale, 0},
-                                          {x1 * scale, y1 * scale, 0}, {x1 * scale, y0 * scale, 0}};
+                const Vector3 local[4] = {{x0 * scale, y0 * scale, 0},
+                                          {x0 * scale, y1 * scale, 0},
+                                          {x1 * scale, y1 * scale, 0},
+                                          {x1 * scale, y0 * scale, 0}};
                 Vector3 corners[4];
                 for (int k = 0; k < 4; ++k) corners[k] = t.pointToWorld(local[k]);
                 const Vector2 uv[4] = {{g->u0, g->v1}, {g->u0, g->v0}, {g->u1, g->v0}, {g->u1, g->v1}};

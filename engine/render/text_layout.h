@@ -18,8 +18,8 @@ struct QuadVertex;
 struct Glyph {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0; // box from the pen position
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // in the atlas
-    float advance = 0;                     // pen movement to the next glyph
-    bool visible = true;                   // false: advances only (a space)
+    float advance = 0;                    // pen movement to the next glyph
+    bool visible = true;                  // false: advances only (a space)
 };
 
 class GlyphFont {

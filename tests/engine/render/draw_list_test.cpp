@@ -229,7 +229,8 @@ TEST_F(DrawListTest, OnlyActiveEnabledRenderersWithMeshAndMaterialDraw) {
          },
          false},
         {"renderer disabled", [](MeshRenderer& r) { r.setEnabled(false); }, false},
-        {"filter disabled still shows its mesh", [](MeshRenderer& r) { r.getComponent<MeshFilter>()->setEnabled(false); }, true},
+        {"filter disabled still shows its mesh",
+         [](MeshRenderer& r) { r.getComponent<MeshFilter>()->setEnabled(false); }, true},
         {"filter destroyed", [](MeshRenderer& r) { destroyNow(*r.getComponent<MeshFilter>()); }, false},
         {"filter without mesh", [](MeshRenderer& r) { r.getComponent<MeshFilter>()->sharedMesh = nullptr; }, false},
         {"mesh without triangles", [](MeshRenderer& r) { r.getComponent<MeshFilter>()->mesh().clear(); }, false},
@@ -438,18 +439,32 @@ TEST_F(DrawListTest, ForcedModesAndTheShaderLimits) {
         Names pixel;
         Names vertex;
     };
-    const auto Auto = LightRenderMode::Auto, PerPixel = LightRenderMode::PerPixel, PerVertex = LightRenderMode::PerVertex;
+    const auto Auto = LightRenderMode::Auto, PerPixel = LightRenderMode::PerPixel,
+               PerVertex = LightRenderMode::PerVertex;
     const Case cases[] = {
-        {"forced ones go past the quality's count and take the Auto one's place", 0,
+        {"forced ones go past the quality's count and take the Auto one's place",
+         0,
          {{"Auto", Auto, 9}, {"Forced A", PerPixel, 1}, {"Forced B", PerPixel, 0.5f}},
-         {"Forced A", "Forced B"}, {"Auto"}},
-        {"per vertex stays per vertex with the budget unspent", 2,
+         {"Forced A", "Forced B"},
+         {"Auto"}},
+        {"per vertex stays per vertex with the budget unspent",
+         2,
          {{"Vertex only", PerVertex, 9}, {"Auto", Auto, 1}},
-         {"Auto"}, {"Vertex only"}},
-        {"the shader's four, then four per vertex, then none", 2,
-         {{"P1", PerPixel, 6}, {"P2", PerPixel, 5}, {"P3", PerPixel, 4}, {"P4", PerPixel, 3}, {"P5", PerPixel, 2},
-          {"A1", Auto, 1.5f}, {"A2", Auto, 1}, {"A3", Auto, 0.5f}, {"A4", Auto, 0.1f}},
-         {"P1", "P2", "P3", "P4"}, {"P5", "A1", "A2", "A3"}},
+         {"Auto"},
+         {"Vertex only"}},
+        {"the shader's four, then four per vertex, then none",
+         2,
+         {{"P1", PerPixel, 6},
+          {"P2", PerPixel, 5},
+          {"P3", PerPixel, 4},
+          {"P4", PerPixel, 3},
+          {"P5", PerPixel, 2},
+          {"A1", Auto, 1.5f},
+          {"A2", Auto, 1},
+          {"A3", Auto, 0.5f},
+          {"A4", Auto, 0.1f}},
+         {"P1", "P2", "P3", "P4"},
+         {"P5", "A1", "A2", "A3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -67,8 +67,8 @@ TEST_F(TextLayoutTest, AnchorPlacesTheBlockAlignmentPlacesEachLine) {
         const char* name;
         TextAnchor anchor;
         LineAlignment alignment;
-        Box block;          // around both lines, relative to the object
-        float secondLineX;  // where the short line starts
+        Box block;         // around both lines, relative to the object
+        float secondLineX; // where the short line starts
     };
     const Case cases[] = {
         {"upper left", TextAnchor::UpperLeft, LineAlignment::Left, {0, -2, 1.2f, 0}, 0},
@@ -112,7 +112,8 @@ TEST_F(TextLayoutTest, GlyphQuadsCarryTheAtlasCornersAndTheTextColour) {
 }
 
 TEST_F(TextLayoutTest, SpacesAdvanceMissingGlyphsTakeNoRoom) {
-    Text3D& t = text("A B\xF0\x9F\x98\x80" "C"); // A, space, B, an emoji the font lacks, C
+    Text3D& t = text("A B\xF0\x9F\x98\x80"
+                     "C"); // A, space, B, an emoji the font lacks, C
     t.anchor = TextAnchor::UpperLeft;
     t.alignment = LineAlignment::Left;
     appendTextQuads(t, font, out);
@@ -139,7 +140,10 @@ TEST(Utf8, DecodesWholeSequencesAndMarksEachBrokenByte) {
         {"three bytes", "\xE2\x82\xAC", {0x20AC}},
         {"four bytes", "\xF0\x9F\x98\x80", {0x1F600}},
         {"cut short at the end", "A\xE2\x82", {'A', '?', '?'}},
-        {"bad continuation", "\xC3" "A", {'?', 'A'}},
+        {"bad continuation",
+         "\xC3"
+         "A",
+         {'?', 'A'}},
         {"lone continuation", "\x80Z", {'?', 'Z'}},
         {"empty", "", {}},
     };
