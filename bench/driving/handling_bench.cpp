@@ -8,10 +8,10 @@
 //   stopM       metres full reverse input takes to stop the car from 100 km/h
 //   revTop      fastest reverse, km/h
 //   coast       km/h lost coasting 5 s from 100 km/h
-//   glance      km/h one second after meeting a wall 15 degrees off the heading at 80 km/h;
-//   glanceAlong ... of that along the wall
+//   glanceHit   km/h the car meets a wall 15 degrees off its heading at, under full throttle
+//   glance      km/h one second later; glanceAlong of that along the wall
 //   wallRpm     fastest driven wheel with full throttle held, 2 s after hitting a wall head on at 96 km/h
-//   *Off        the same with traction control switched off
+//   s3t3Off, wallRpmOff  the same with traction control switched off
 //
 // Fixed 0.02 s steps, flat ground, the real templates, controller and stage loader, full input.
 #include <benchmark/benchmark.h>
@@ -40,10 +40,14 @@ void carTrials(benchmark::State& state, int car) {
         state.counters["revTop"] = handling::reverseTopSpeed(stock);
         state.counters["coast"] = handling::coastLoss(stock);
         const handling::WallRun glance = handling::wallRun(stock, 15, 80);
+        state.counters["glanceHit"] = glance.impactKmh;
         state.counters["glance"] = glance.speedAfterKmh;
         state.counters["glanceAlong"] = glance.alongWallKmh;
         state.counters["wallRpm"] = handling::wallRun(stock, 90, 96).drivenWheelRpm;
-        state.counters["s0Off"] = handling::zeroTo100(noAid);
+        handling::Setup tunedNoAid = noAid;
+        tunedNoAid.engineStage = 3;
+        tunedNoAid.turboStage = 3;
+        state.counters["s3t3Off"] = handling::zeroTo100(tunedNoAid);
         state.counters["wallRpmOff"] = handling::wallRun(noAid, 90, 96).drivenWheelRpm;
     }
 }

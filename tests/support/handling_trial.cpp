@@ -32,7 +32,8 @@ using engine::Vector3;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kGroundLength = 4000; // metres; long runs are carried back before they reach the end
 constexpr float kCarryBackAt = 1500;
-constexpr float kStartZ = -1900;
+constexpr float kStartZ = -1900;    // forward runs: the whole slab ahead
+constexpr float kReverseStartZ = 0; // reverse runs: room behind
 constexpr float kSettleSeconds = 1.0f;
 
 int stepsFor(float seconds) {
@@ -49,7 +50,7 @@ public:
 
 class Trial {
 public:
-    explicit Trial(const Setup& setup) {
+    explicit Trial(const Setup& setup, float startZ = kStartZ) {
         engine::detail::resetEngine();
         engine::detail::resetInput();
         engine::detail::frameHooks().sampleInput = [](float dt) { engine::detail::beginInputFrame(dt); };
@@ -70,7 +71,7 @@ public:
 
         const SceneObject* carTemplate = engine::findTemplate(content::carTemplateName(setup.car));
         // Wheels hanging free just touch the ground, as at the test track's spawner.
-        m_car = &engine::instantiate(*carTemplate, {0, 1.0f, kStartZ}, Quaternion::identity());
+        m_car = &engine::instantiate(*carTemplate, {0, 1.0f, startZ}, Quaternion::identity());
         m_body = m_car->getComponent<engine::RigidBody>();
         auto* controller = m_car->getComponent<driving::SmartCarController>();
         for (const driving::AxleInfo& axle : controller->axleInfos)
@@ -172,7 +173,7 @@ float reverseStopDistance(const Setup& setup) {
 }
 
 float reverseTopSpeed(const Setup& setup, float seconds) {
-    Trial trial(setup);
+    Trial trial(setup, kReverseStartZ);
     Trial::hold(-1, 0);
     float best = 0;
     for (int i = 0; i < stepsFor(seconds); ++i) {
@@ -213,10 +214,16 @@ WallRun wallRun(const Setup& setup, float angleDegrees, float kmh) {
     wall.addComponent<engine::BoxCollider>().size = {1, 3, 400};
     auto& probe = wall.addComponent<TouchProbe>();
 
-    for (int i = 0; i < stepsFor(10) && !probe.touched; ++i) trial.step();
+    // The touch is reported after the step that resolved it: the speed it met the wall at is the
+    // one before that step.
+    float before = trial.kmh();
+    for (int i = 0; i < stepsFor(10) && !probe.touched; ++i) {
+        before = trial.kmh();
+        trial.step();
+    }
     if (!probe.touched) return result;
     result.touched = true;
-    result.impactKmh = trial.kmh();
+    result.impactKmh = before;
     trial.run(1);
     result.speedAfterKmh = trial.kmh();
     const auto* body = trial.car().getComponent<engine::RigidBody>();
