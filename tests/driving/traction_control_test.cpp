@@ -59,7 +59,9 @@ TEST_F(TractionControlTest, TheSavedOptionReachesEveryWheelWhenTheCarStarts) {
             EXPECT_EQ(w->tractionControl, c.on);
         }
         ASSERT_EQ(logLines.size(), c.logs ? 1u : 0u);
-        if (c.logs) EXPECT_NE(logLines[0].find("DRIVING: TractionControl holds"), std::string::npos) << logLines[0];
+        if (c.logs) {
+            EXPECT_NE(logLines[0].find("DRIVING: TractionControl holds"), std::string::npos) << logLines[0];
+        }
         EXPECT_EQ(engine::saveStore().readInt(progress::keys::kTractionControl, 42), c.stored.value_or(42))
             << "reading the option never writes it";
     }
