@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "engine/core/assert.h"
 #include "terrain/heightmap_worker.h"
 
 using namespace terrain;
@@ -130,11 +131,11 @@ TEST(TerrainStagesDeathTest, StageBeforeItsInput) {
     const TileFixture f(129, 129);
     const TerrainSampleGrid empty;
     Heightmap heightmap;
-#ifdef NDEBUG
+#if ENGINE_ENABLE_ASSERTS
+    EXPECT_DEATH(UpdateTiles_HeightmapThread({}, f.settings, heightmap, empty), "run UpdateTiles_TerrainSamplesThread");
+#else
     // Survivable misuse: the stage leaves its output alone instead of reading past the samples.
     UpdateTiles_HeightmapThread({}, f.settings, heightmap, empty);
     EXPECT_EQ(heightmap.rows(), 0);
-#else
-    EXPECT_DEATH(UpdateTiles_HeightmapThread({}, f.settings, heightmap, empty), "run UpdateTiles_TerrainSamplesThread");
 #endif
 }

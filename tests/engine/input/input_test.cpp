@@ -109,9 +109,7 @@ TEST_F(InputTest, CursorRequests) {
     EXPECT_FALSE(Input::touchesActAsMouse());
 }
 
-#ifndef NDEBUG
 TEST(InputDeathTest, TouchIndexOutOfRange) {
     engine::detail::resetInput();
     EXPECT_DEATH(Input::touch(0), "touchCount");
 }
-#endif
