@@ -1,9 +1,13 @@
 #include "terrain/noise_generator.h"
 
-#if defined(__SSE2__)
+// The four-lane paths need SSE2 (every x86-64). REVLINE_NOISE_SCALAR builds the plain paths instead, as a
+// machine without SSE2 runs them, so the tests can show that both give the same bits.
+#if defined(__SSE2__) && !defined(REVLINE_NOISE_SCALAR)
+#define REVLINE_NOISE_SSE2 1
 #include <emmintrin.h>
+#else
+#define REVLINE_NOISE_SSE2 0
 #endif
-
 
 namespace terrain {
 
@@ -461,7 +465,7 @@ inline void perlin3DCorners(int iu, int iv, int iw, int* out) {
     out[7] = hash[h11 + 1] & m;
 }
 
-#if defined(__SSE2__)
+#if REVLINE_NOISE_SSE2
 // Four lanes of float with the operators the combination step uses.
 struct F4 {
     __m128 v;
@@ -494,7 +498,7 @@ inline bool sameCell(const int* cells) { return cells[0] == cells[1] && cells[0]
 #endif
 } // namespace
 
-#if defined(__SSE2__)
+#if REVLINE_NOISE_SSE2
 namespace {
 inline NoiseSample toSample(__m128 v) {
     alignas(16) float lanes[4];
@@ -680,7 +684,7 @@ NoiseSample NoiseGenerator::Perlin3D(Vector3 point, float frequency) {
 #endif
 
 void NoiseGenerator::Perlin3D4(const Vector3 (&points)[4], float frequency, NoiseSample (&out)[4]) {
-#if defined(__SSE2__)
+#if REVLINE_NOISE_SSE2
     const __m128 f = _mm_set1_ps(frequency);
     alignas(16) int cu[4], cv[4], cw[4];
     const F4 tu = axis4(_mm_mul_ps(_mm_setr_ps(points[0].x, points[1].x, points[2].x, points[3].x), f), cu);
@@ -773,7 +777,7 @@ __attribute__((noinline)) NoiseSample sumThrough(NoiseMethod method, Vector3 poi
 
 NoiseSample NoiseGenerator::Sum(NoiseMethod method, Vector3 point, float frequency, int octaves, float lacunarity,
                                 float persistence) {
-#if defined(__SSE2__)
+#if REVLINE_NOISE_SSE2
     // The ground's own kind: inlined, without a call through the pointer per octave.
     if (method == &NoiseGenerator::Perlin3D) return sumPerlin3D(point, frequency, octaves, lacunarity, persistence);
 #endif
