@@ -376,7 +376,7 @@ std::array<uint32_t, 4> bitsOf(NoiseSample s) {
 
 TEST(NoisePerlin3D, EqualsTheFrozenFormBitForBit) {
     PointGen gen{77};
-    int checked = 0;
+    int vanishedOnTheLattice = 0;
     for (int i = 0; i < 100000; i++) {
         float frequency = gen.next(0.0005f, 4.0f);
         Vector3 p{gen.next(-3000, 3000), gen.next(-3000, 3000), gen.next(-3000, 3000)};
@@ -396,21 +396,23 @@ TEST(NoisePerlin3D, EqualsTheFrozenFormBitForBit) {
             break;
         default: break;
         }
-        const auto one = bitsOf(NoiseGenerator::Perlin3D(p, frequency));
-        ASSERT_EQ(one, bitsOf(frozen::perlin3D(p, frequency)))
+        const NoiseSample sample = NoiseGenerator::Perlin3D(p, frequency);
+        ASSERT_EQ(bitsOf(sample), bitsOf(frozen::perlin3D(p, frequency)))
             << "point " << p.x << ", " << p.y << ", " << p.z << " frequency " << frequency;
+        if (i % 5 == 1) vanishedOnTheLattice += sample.value == 0.0f; // -0 counts: 0 on every lattice point
         const int octaves = 1 + i % 8;
         const float lacunarity = gen.next(1.5f, 3.0f), persistence = gen.next(0.2f, 0.8f);
         ASSERT_EQ(bitsOf(NoiseGenerator::Sum(&NoiseGenerator::Perlin3D, p, frequency, octaves, lacunarity, persistence)),
                   bitsOf(frozen::sum(p, frequency, octaves, lacunarity, persistence)))
             << "point " << p.x << ", " << p.y << ", " << p.z << " frequency " << frequency << " octaves " << octaves;
-        checked++;
     }
+    // The lattice case is only worth its fifth of the points if they really are lattice points (all three
+    // fractions 0, t - 1 exactly -1): gradient noise must vanish on every one of them.
+    EXPECT_EQ(vanishedOnTheLattice, 100000 / 5);
     // Weights that cancel (persistence -1) keep the unscaled sum on both forms.
     const Vector3 p{12.3f, -4.5f, 6.7f};
     EXPECT_EQ(bitsOf(NoiseGenerator::Sum(&NoiseGenerator::Perlin3D, p, 0.3f, 2, 2.0f, -1.0f)),
               bitsOf(frozen::sum(p, 0.3f, 2, 2.0f, -1.0f)));
-    EXPECT_EQ(checked, 100000);
 }
 
 // ---- Far from the origin ----
