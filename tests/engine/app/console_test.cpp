@@ -9,21 +9,20 @@
 #include "engine/core/detail/frame.h"
 #include "engine/input/input.h"
 #include "engine/save/save_store.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
 using namespace engine::app;
 
 namespace {
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
-        detail::resetEngine();
-        installSaveStore(nullptr);
+        EngineTest::SetUp();
         sandbox::registerSandboxScene();
         Scenes::loadNow("Sandbox");
     }
-    void TearDown() override { detail::resetEngine(); }
 
     // Runs a script; returns standard output, and the exit code through `code`.
     std::string run(const std::string& script, int* code = nullptr) {
