@@ -131,7 +131,6 @@ TEST_F(ConsoleTest, AxisHoldsWhatComponentsReadUntilZeroLetsGo) {
     std::unique_ptr<Devices> input = openDevices(true, ".");
     ConsoleDevices devices = input->consoleHooks();
     devices.runFrame = [] { detail::runFrame(1.0f / 60.0f); };
-    devices.frameSeconds = [] { return 1.0f / 60.0f; };
     const AxisReader& reader = SceneObject::create("AxisReader").addComponent<AxisReader>();
     std::ostringstream out;
     Console console(devices, out);
