@@ -65,7 +65,7 @@ void Component::stopRoutine(RoutineHandle handle) {
     }
 }
 
-void Component::stopAllRoutines() { detail::stopRoutinesOf(id()); }
+void Component::stopAllRoutines() { detail::stopRoutinesOf(*this); }
 
 bool Component::isRoutineRunning(RoutineHandle handle) const {
     for (auto& s : detail::world().routines)
@@ -87,7 +87,7 @@ void Component::cancelCall(std::string_view op) {
         if (c.owner == id() && c.op == op) c.cancelled = true;
 }
 
-void Component::cancelCalls() { detail::cancelCallsOf(id()); }
+void Component::cancelCalls() { detail::cancelCallsOf(*this); }
 
 bool Component::isCallPending(std::string_view op) const {
     for (auto& c : detail::world().calls)
