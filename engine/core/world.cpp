@@ -218,6 +218,7 @@ void refreshHierarchy(SceneObject& root) {
 }
 
 void stopRoutinesOf(Component& owner) {
+    if (!ComponentAccess::hadRoutine(owner)) return;
     World& w = world();
     const ObjectId id = owner.id();
     for (auto it = w.routines.begin(); it != w.routines.end();) {
@@ -231,6 +232,7 @@ void stopRoutinesOf(Component& owner) {
 }
 
 void cancelCallsOf(Component& owner) {
+    if (!ComponentAccess::hadCall(owner)) return;
     const ObjectId id = owner.id();
     for (TimedCall& c : world().calls)
         if (c.owner == id) c.cancelled = true;

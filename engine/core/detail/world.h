@@ -26,6 +26,8 @@ struct ComponentAccess {
     static uint32_t& typeList(Component& c) { return c.m_typeList; }
     static uint32_t& listSlot(Component& c) { return c.m_listSlot; }
     static uint32_t& frameSlot(Component& c) { return c.m_frameSlot; }
+    static bool hadRoutine(const Component& c) { return c.m_hadRoutine; }
+    static bool hadCall(const Component& c) { return c.m_hadCall; }
     static bool& destroyed(SceneObject& o) { return o.m_destroyed; }
     static bool& kept(SceneObject& o) { return o.m_keptAcrossLoads; }
     static bool& isTemplate(SceneObject& o) { return o.m_template; }
