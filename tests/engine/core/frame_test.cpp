@@ -128,6 +128,41 @@ TEST_F(FrameTest, TimedCallsFireByOperationName) {
     EXPECT_EQ(t.ticks, 4);
 }
 
+TEST_F(FrameTest, CancellingOrDestroyingEndsThatComponentsCallsOnly) {
+    struct Counted : Component {
+        ENGINE_COMPONENT(Counted)
+        int* count = nullptr;
+        void Tick() { ++*count; }
+        void operations(OperationVisitor& o) override { o("Tick", &Counted::Tick); }
+    };
+    struct Case {
+        const char* name;
+        void (*end)(Counted& c);
+    };
+    const Case cases[] = {
+        {"cancelCalls", [](Counted& c) { c.cancelCalls(); }},
+        {"the component destroyed at once", [](Counted& c) { destroyNow(c); }},
+        {"its object destroyed at the end of the frame", [](Counted& c) { destroy(c.object()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::resetEngine();
+        int endedTicks = 0;
+        int otherTicks = 0;
+        auto& ended = SceneObject::create().addComponent<Counted>();
+        ended.count = &endedTicks;
+        auto& other = SceneObject::create().addComponent<Counted>();
+        other.count = &otherTicks;
+        ended.callAfter("Tick", 0.1f);
+        ended.callEvery("Tick", 0.05f, 0.05f);
+        other.callEvery("Tick", 0.05f, 0.05f);
+        c.end(ended);
+        frames(30);
+        EXPECT_EQ(endedTicks, 0);
+        EXPECT_GE(otherTicks, 9) << "every 0.05 s for half a second";
+    }
+}
+
 TEST_F(FrameTest, ZeroPeriodRepeatsOncePerFrameNotForever) {
     auto& t = SceneObject::create().addComponent<Ticker>();
     t.callEvery("Tick", 0, 0);
