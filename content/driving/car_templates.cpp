@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/driving/car_assets.h"
+#include "content/driving/car_crash_parts.h"
 #include "content/primitives.h"
 #include "driving/smart_car_controller.h"
 #include "engine/audio/audio_source.h"
@@ -79,8 +80,11 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     const auto paint = solidMaterial(def.paint, 0.9f, 0.2f);
     const auto trim = solidMaterial({0.08f, 0.08f, 0.09f, 1}, 0.4f);
     const auto glass = solidMaterial({0.1f, 0.15f, 0.2f, 0.8f}, 0.95f);
-    addBox("Body", root, {0, 0, 0}, b, paint);
-    addBox("Cabin", root, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}, glass);
+    SceneObject& bodyPanel = addDividedBox("Body", root, {0, 0, 0}, b, paint);
+    SceneObject& cabinPanel =
+        addDividedBox("Cabin", root, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}, glass);
+    addCrashParts(root, b, b.y * 0.5f + 0.5f,
+                  {bodyPanel.getComponent<engine::MeshFilter>(), cabinPanel.getComponent<engine::MeshFilter>()});
 
     // ---- Body kit, in the garage's category order ----
     auto& kit = root.addComponent<tuning::TuningLoader>();

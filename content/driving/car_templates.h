@@ -5,7 +5,9 @@
 //   Car<n>  tag "Player": RigidBody, BoxCollider, AudioSource (engine loop), SmartCarController,
 //           TuningLoader and PerformancesLoader with car number n (both key by the car index; the
 //           car's name is kept in DrivingCarDef for the name-keyed loaders still to come)
-//     Body, Cabin                    painted boxes
+//           CarDamage denting Body and Cabin (R repairs)
+//     Body, Cabin                    painted boxes, finely divided so they dent
+//     CrashSensor                    trigger around the body: crash clips and the camera's jolt
 //     FrontBumpers/0..  RearBumpers/0..  SideSkirts/0..  Hoods/0..  Roofs/0..  Spoilers/0..
 //                                    one object per body-kit part, in the garage's list order
 //     WheelFL WheelFR WheelRL WheelRR  WheelCollider; child 0 "Visual" follows the wheel's pose and

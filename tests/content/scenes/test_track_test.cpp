@@ -85,11 +85,14 @@ TEST_F(TestTrackTest, SettlesThenDrivesSteersAndReverses) {
     EXPECT_FALSE(controller->isReversed);
     EXPECT_GT(car->transform().position().z, startPos.z + 20);
     EXPECT_NEAR(car->transform().position().x, startPos.x, 1.0f) << "straight ahead without steering";
-    // The follow camera trails behind the car and looks at it.
-    const engine::Transform& camera = engine::findObject("Main Camera")->transform();
+    // The chase camera trails behind the car, above it, with the car well inside its view.
+    const SceneObject* cameraObject = engine::findObject("CameraRig/Main Camera");
+    ASSERT_NE(cameraObject, nullptr);
+    const engine::Transform& camera = cameraObject->transform();
     EXPECT_LT(camera.position().z, car->transform().position().z - 3);
+    EXPECT_GT(camera.position().y, car->transform().position().y + 1);
     EXPECT_GT(engine::dot(camera.forward(), engine::normalized(car->transform().position() - camera.position())),
-              0.99f);
+              0.95f);
 
     ScriptedInput::axis("Horizontal", 1);
     seconds(1.5f);
