@@ -6,6 +6,7 @@
 #include "driving/driving_layers.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace content {
 
@@ -27,12 +28,13 @@ constexpr float kSensorEnds = 0.32f;      // beyond its ends: the longest bumper
 } // namespace
 
 void addCrashParts(engine::SceneObject& car, Vector3 bodySize, float roofHeight,
-                   const std::vector<engine::MeshFilter*>& panels) {
+                   const std::vector<engine::SceneObject*>& panels) {
     auto& damage = car.addComponent<driving::CarDamage>();
     damage.impactDirManipulator = kDentDirection;
     damage.demolutionRange = kDentRange;
     damage.maxMoveDelta = kDentDepth;
-    for (engine::MeshFilter* panel : panels) damage.MeshList.push_back(panel);
+    for (engine::SceneObject* panel : panels)
+        if (auto* filter = panel ? panel->getComponent<engine::MeshFilter>() : nullptr) damage.MeshList.push_back(filter);
 
     engine::SceneObject& sensor = engine::SceneObject::create("CrashSensor", &car);
     sensor.setLayer(driving::kCrashSensorLayer);

@@ -1,6 +1,7 @@
 // content/driving/car_crash_parts.h — what a driving car needs to take a crash.
 //
-//   <car root>       CarDamage denting `panels` (their meshes modelled at the car's scale)
+//   <car root>       CarDamage denting the mesh of each of `panels` (modelled at the car's scale);
+//                    a panel without a MeshFilter (an empty stock part) is left out
 //     CrashSensor    a trigger box just around the body and its kit, on kCrashSensorLayer, with an
 //                    AudioSource and a CrashSound playing the generated crash clips
 //
@@ -11,13 +12,12 @@
 #include <vector>
 
 #include "engine/core/scene.h"
-#include "engine/render/mesh_renderer.h"
 
 namespace content {
 
 // `bodySize` is the painted body's box (metres, centred on the root); `roofHeight` the top of the
 // cabin above the root's origin.
 void addCrashParts(engine::SceneObject& car, engine::Vector3 bodySize, float roofHeight,
-                   const std::vector<engine::MeshFilter*>& panels);
+                   const std::vector<engine::SceneObject*>& panels);
 
 } // namespace content
