@@ -8,7 +8,7 @@ std::string speedText(float kilometresPerHour) {
     return engine::formatFloat(kilometresPerHour) + " Km/h";
 }
 
-void UIdashboard::onFrame() {
+void UIdashboard::onLateFrame() {
     if (!controller)
         if (engine::SceneObject* player = engine::findWithTag("Player"))
             controller = player->getComponent<SmartCarController>();
