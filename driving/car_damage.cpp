@@ -28,6 +28,14 @@ struct Rotation3 {
     Vector3 operator*(Vector3 v) const { return {dot(row0, v), dot(row1, v), dot(row2, v)}; }
 };
 
+// normalized(slerp(away, inwards, blend)). At the ends of the blend (0 is the default) the slerp is
+// one of its two inputs, so the angle and the turn, most of a dent's cost per vertex, are skipped.
+Vector3 pushDirection(Vector3 away, Vector3 inwards, float blend) {
+    if (blend == 0) return engine::normalized(away);
+    if (blend == 1) return engine::normalized(inwards);
+    return engine::normalized(engine::slerp(away, inwards, blend));
+}
+
 } // namespace
 
 void CarDamage::onStart() {
@@ -106,20 +114,25 @@ void CarDamage::OnMeshForce(Vector3 originPos, float force) {
         if (!filter) continue;
         engine::Mesh& mesh = filter->mesh();
         std::vector<Vector3> verts = mesh.vertices();
-        const Vector3 at = filter->transform().position();
-        const Rotation3 toWorld(filter->transform().rotation());
+        const Quaternion filterRotation = filter->transform().rotation();
+        const Rotation3 toWorld(filterRotation);
+        // A vertex sits at filter position + rotation x (vertex x scale). A rotation keeps lengths,
+        // so the distance to the impact can be measured before rotating: against the impact point
+        // brought into the mesh's frame once. Only the few vertices in range are rotated.
+        const Vector3 impactInMesh = engine::inverse(filterRotation) * (originPos - filter->transform().position());
         for (Vector3& vertex : verts) {
-            const Vector3 world = at + toWorld * engine::scale(vertex, ownScale);
-            const Vector3 fromImpact = world - originPos;
-            const float sqrDistance = engine::sqrLength(fromImpact);
+            const Vector3 offset = engine::scale(vertex, ownScale) - impactInMesh;
+            const float sqrDistance = engine::sqrLength(offset);
             // Strictly inside: a vertex exactly on the radius stays, as does everything when the
             // range is 0. No square root for the vertices out of range, which are nearly all.
             if (!(sqrDistance < range)) continue;
+            const Vector3 fromImpact = toWorld * offset;
+            const Vector3 world = originPos + fromImpact;
             const float falloff = engine::clamp01(sqrDistance / range);
             const float amount = maxMoveDelta * force * (1 - falloff);
             Vector3 towardsCentre = centre - world;
             towardsCentre.y = 0;
-            const Vector3 dir = engine::normalized(engine::slerp(fromImpact, towardsCentre, blend));
+            const Vector3 dir = pushDirection(fromImpact, towardsCentre, blend);
             vertex += toCar * (dir * amount);
         }
         mesh.setVertices(std::move(verts));
