@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "progress/car_identity.h"
 
 namespace content {
 
@@ -116,6 +117,13 @@ std::optional<std::vector<CarEntry>> parseCarCatalogue(std::string_view text, st
             refuse(source, reader.error);
             return std::nullopt;
         }
+    }
+    // Two cars of one name would share every name-keyed purchase and condition in the save file.
+    std::vector<std::string> names;
+    for (const CarEntry& car : entries) names.push_back(car.name);
+    if (const std::vector<std::string> problems = progress::CarRoster(names).problems(); !problems.empty()) {
+        refuse(source, problems.front());
+        return std::nullopt;
     }
     return entries;
 }

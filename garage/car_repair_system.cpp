@@ -1,13 +1,18 @@
 // CarRepairSystem
-//   onStart   selector and audio source of the own object; CarSelected from the selector; Load()
+//   onStart   selector and audio source of the own object; CarSelected from the selector; names that
+//             would share keys reported; Load()
 //   onFrame   follow the selector's CarSelected; Load() when it changed
-//   Load      "Money" (default 0), "{CarName}_Life" (default 100); below 90 open the damage display
-//   Repair    fresh "Money"; refuse with a sound, or pay: "Money" first, the restored condition second
+//   Load      "Money" (the start balance when none), "{CarName}_Life" (default 100); below 90 open the
+//             damage display
+//   Repair    fresh "Money"; refuse a negative price with a log line, too little money with a sound, or
+//             pay: "Money" first, the restored condition second
 #include "garage/car_repair_system.h"
 
+#include "engine/core/assert.h"
 #include "engine/save/save_store.h"
 #include "garage/car_selector.h"
 #include "garage/detail/ui_helpers.h"
+#include "progress/money.h"
 #include "progress/save_keys.h"
 
 namespace garage {
@@ -28,6 +33,10 @@ void CarRepairSystem::onStart() {
     }
     PreviousCarSelected = CarSelected;
     AuSource = getComponent<engine::AudioSource>();
+    std::vector<std::string> names;
+    for (const Cars& c : Car) names.push_back(c.CarName);
+    for (const std::string& problem : progress::CarRoster(std::move(names)).problems())
+        engine::logWarning("GARAGE: repair list of " + object().path() + ": " + problem);
     Load();
 }
 
@@ -41,11 +50,11 @@ void CarRepairSystem::onFrame() {
 
 void CarRepairSystem::Load() {
     const engine::SaveStore& store = engine::saveStore();
-    Money = store.readInt(keys::kMoney, 0);
+    Money = progress::readMoney(store);
     setText(PlayerMoney, std::to_string(Money));
     Cars* c = current();
     if (!c) return;
-    c->CarLife = store.readFloat(keys::life(c->CarName), keys::kLifeIntact);
+    c->CarLife = store.readFloat(keys::life(identityOf(*c)), keys::kLifeIntact);
     if (c->CarLife < 90) {
         setShown(CarDamaged, true);
         setShown(c->Damage, true);
@@ -63,7 +72,7 @@ void CarRepairSystem::Load() {
 
 void CarRepairSystem::Repair() {
     engine::SaveStore& store = engine::saveStore();
-    Money = store.readInt(keys::kMoney, 0);
+    Money = progress::readMoney(store);
     setText(PlayerMoney, std::to_string(Money));
     Cars* c = current();
     if (!c) return;
@@ -71,15 +80,23 @@ void CarRepairSystem::Repair() {
     if (!price) return; // a repair with no price is neither free nor refused: it does not happen
     // The panel stays open after a repair: a second press on an intact car must not charge again.
     if (c->CarLife >= keys::kLifeIntact) return;
-    if (Money < *price) {
+    switch (progress::checkPrice(Money, *price)) {
+    case progress::PriceCheck::Negative:
+        engine::logWarning("GARAGE: " + c->CarName + " has the repair price " + std::to_string(*price) +
+                           " for damage level " + std::to_string(DamageLevel) +
+                           "; a negative price is not paid and the car stays damaged");
+        return;
+    case progress::PriceCheck::TooExpensive:
         playSound(NotMoneySound);
         return;
+    case progress::PriceCheck::Affordable:
+        break;
     }
     playSound(RepairSound);
     Money -= *price;
     store.writeInt(keys::kMoney, Money);
     c->CarLife = keys::kLifeIntact;
-    store.writeFloat(keys::life(c->CarName), keys::kLifeIntact);
+    store.writeFloat(keys::life(identityOf(*c)), keys::kLifeIntact);
 }
 
 void CarRepairSystem::Back() {
@@ -99,6 +116,13 @@ CarRepairSystem::Cars* CarRepairSystem::current() {
                            std::to_string(Car.size()) + " cars in the repair list); nothing to repair");
     }
     return nullptr;
+}
+
+progress::CarIdentity CarRepairSystem::identityOf(const Cars& c) const {
+    // A record's position in the repair list is its car index.
+    const bool inList = !Car.empty() && &c >= Car.data() && &c < Car.data() + Car.size();
+    ENGINE_ASSERT(inList && "identityOf() takes a record of Car, as current() returns it");
+    return {inList ? static_cast<int>(&c - Car.data()) : CarSelected, c.CarName};
 }
 
 const int* CarRepairSystem::priceOf(const Cars& c) {

@@ -15,6 +15,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/ui/text.h"
+#include "progress/car_identity.h"
 
 namespace garage {
 
@@ -59,6 +60,8 @@ private:
     void playSound(const std::shared_ptr<engine::AudioClip>& clip);
     // The record of CarSelected; nullptr (after one log line per index) when the list has none.
     Cars* current();
+    // Index and name of a record of Car: the pairing its save keys are built from.
+    progress::CarIdentity identityOf(const Cars& c) const;
     // The price of DamageLevel for `c`; nullptr (after one log line) when the list lacks it.
     const int* priceOf(const Cars& c);
 

@@ -4,7 +4,8 @@
 //   onFrame      arrow keys page (CanKeyboardChange); stat sliders ease towards the shown car
 //   Previous / Next / BackFunc / SetCarFromList
 //                change the browsed index, refresh, then handOver(): at once, or StagedHandOver()
-//   BuyFunc      compare with the stored balance, then "Money" first and the flag second; AutoBuyCar selects
+//   BuyFunc      compare with the stored balance (a negative price is refused), then "Money" first and the
+//                flag second; AutoBuyCar selects
 #include "garage/car_selector.h"
 
 #include <algorithm>
@@ -51,6 +52,10 @@ void CarSelector::onStart() {
         engine::logWarning("GARAGE: " + object().path() + " has no cars in its roster");
     }
     AuSource = getComponent<engine::AudioSource>();
+    if (StartMoney != progress::kStartMoney)
+        engine::logWarning("GARAGE: " + object().path() + " StartMoney " + std::to_string(StartMoney) +
+                           " differs from the start balance the shops and the money code use (" +
+                           std::to_string(progress::kStartMoney) + "); a fresh store shows two balances");
     StartLoad();
 }
 
@@ -139,11 +144,18 @@ void CarSelector::BuyFunc() {
     // The balance afresh, not the one of the last refresh: a repair, a shop purchase or the money code
     // since then changed "Money", and writing the stale balance minus the price would undo that.
     Money = store.readInt(keys::kMoney, StartMoney);
-    if (Money < shown.price) {
+    switch (progress::checkPrice(Money, shown.price)) {
+    case progress::PriceCheck::Negative:
+        engine::logWarning("GARAGE: car " + std::to_string(CarSelected) + " (" + shown.name + ") has the price " +
+                           std::to_string(shown.price) + "; a negative price is not paid and the car stays locked");
+        return;
+    case progress::PriceCheck::TooExpensive:
         setShown(NotMoney, true);
         playSound(NotMoneySound);
         UpdateAllValues();
         return;
+    case progress::PriceCheck::Affordable:
+        break;
     }
     // The balance goes to the store before the flag: a crash between the two loses a car, never money.
     Money -= shown.price;

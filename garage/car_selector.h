@@ -24,6 +24,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "progress/money.h"
 
 namespace garage {
 
@@ -55,7 +56,9 @@ class CarSelector final : public engine::Component {
     ENGINE_FIELD(engine::Ref<engine::Slider>, CarBrakeUI);
     ENGINE_FIELD(int, CarSelected) = 0;    // browsed car index
     ENGINE_FIELD(int, TotalCar) = 0;       // set at start
-    ENGINE_FIELD(int, StartMoney) = 50000; // balance when the store holds none
+    // Balance shown when the store holds none. Every other reader of "Money" starts from
+    // progress::kStartMoney; a different value here makes the garage disagree with them (logged at start).
+    ENGINE_FIELD(int, StartMoney) = progress::kStartMoney;
     ENGINE_FIELD(int, Money) = 5000;       // balance read at the last refresh (and by BuyFunc before it compares)
     ENGINE_FIELD(engine::Ref<engine::Text>, MoneyText);       // "50000 $"
     ENGINE_FIELD(engine::Ref<engine::AudioSource>, AuSource); // taken at start from the own object

@@ -1,6 +1,6 @@
 // CheatController::onFrame
 //   | chord (LeftControl held, Backslash down)  Enabled flips
-//   | Enabled ? show CheatUI : hide it and empty the field
+//   | Enabled ? show CheatUI (focusing the field when it opens) : hide it and empty the field
 //   | Cheat = the field's text
 //   | Return down                               CheckCheat()
 //   | chord and the hidden menu not yet shown   show MenuCanvas once
@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/save/save_store.h"
 #include "garage/detail/ui_helpers.h"
+#include "progress/money.h"
 #include "progress/save_keys.h"
 
 namespace garage {
@@ -34,10 +35,14 @@ void CheatController::onFrame() {
     if (chord) Enabled = !Enabled;
     if (Enabled) {
         setShown(CheatUI, true);
+        // After showing it: a hidden field cannot take the keyboard.
+        if (!m_shown)
+            if (engine::InputField* field = CheatField.get()) field->focus();
     } else {
         setShown(CheatUI, false);
         answer("");
     }
+    m_shown = Enabled;
     if (engine::InputField* field = CheatField.get()) Cheat = field->text();
     if (engine::Input::getKeyDown(engine::KeyCode::Return)) CheckCheat();
     if (!CanvasEnabled && chord) {
@@ -51,7 +56,7 @@ void CheatController::CheckCheat() {
         answer("Ok, This Works.");
     } else if (Cheat == CodeAddMoney) {
         engine::SaveStore& store = engine::saveStore();
-        const int balance = store.readInt(keys::kMoney, 0);
+        const int balance = progress::readMoney(store);
         PlayerMoney = balance;
         // Repeated grants must not wrap the 32-bit balance around to a debt.
         const long long granted = static_cast<long long>(balance) + moneyToAdd;
@@ -64,18 +69,22 @@ void CheatController::CheckCheat() {
         Enabled = false;
         answer("");
     } else if (Cheat == CodeEraseMemory) {
-        engine::saveStore().eraseAll();
         Enabled = false;
         answer("");
-        // At the end of this frame, not at once: this call may come from the field's own binding or the
-        // Return step of onFrame, which must not see their objects vanish under them.
-        if (!SceneToReload.empty()) engine::Scenes::load(SceneToReload);
+        startRoutine(EraseAndReload());
     } else if (Cheat == CodeToggleMenu) {
         setShown(MenuCanvas, !CanvasEnabled);
         CanvasEnabled = !CanvasEnabled;
     } else {
         answer("Not Lucky :(");
     }
+}
+
+engine::Routine CheatController::EraseAndReload() {
+    co_await engine::endOfFrame();
+    engine::saveStore().eraseAll();
+    // Requested in the end-of-frame step, the reload still happens in this frame's scene change.
+    if (!SceneToReload.empty()) engine::Scenes::load(SceneToReload);
 }
 
 void CheatController::answer(std::string text) {

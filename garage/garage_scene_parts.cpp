@@ -105,7 +105,9 @@ void addCheatConsole(SceneObject& canvas, CheatController& cheat) {
                       .addComponent<engine::InputField>();
     field.placeholder = "code";
     field.setCharacterLimit(64);
-    // Return is the console's own key (CheatController reads it every frame); the button is for touch.
+    // Return is the console's own key (CheatController reads it every frame, and the Return that
+    // submits the focused field reads as down too), so onEndEdit stays unbound: bound to CheckCheat
+    // it would check every code twice. The button is for touch.
     engine::addButton("Enter", console, {1, 0.5f}, {120, 50}, {-70, 0}, "Enter")
         .onClick.push_back(engine::bind(cheat, "CheckCheat"));
     cheat.CheatUI = &console;

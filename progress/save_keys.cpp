@@ -131,4 +131,52 @@ std::string trackScore(int track) {
     return joined(std::to_string(track), "TrackScore");
 }
 
+// ---- By car identity ----
+
+std::string carUnlocked(const CarIdentity& car) {
+    return carUnlocked(car.index);
+}
+std::string partOwned(const CarIdentity& car, BodyKit category, int part) {
+    return partOwned(car.name, category, part);
+}
+std::string partSelected(const CarIdentity& car, BodyKit category) {
+    return partSelected(car.index, category);
+}
+std::string stageUnlocked(const CarIdentity& car, Performance category, int stage) {
+    return stageUnlocked(car.name, category, stage);
+}
+std::string stageSelected(const CarIdentity& car, Performance category) {
+    return stageSelected(car.index, category);
+}
+std::string engineStats(const CarIdentity& car) {
+    return engineStats(car.name);
+}
+std::string turboStats(const CarIdentity& car) {
+    return turboStats(car.name);
+}
+std::string brakeStats(const CarIdentity& car) {
+    return brakeStats(car.name);
+}
+std::string stance(const CarIdentity& car, Stance value) {
+    return stance(car.name, value);
+}
+std::string paint(const CarIdentity& car, Paint channel) {
+    return paint(car.index, channel);
+}
+std::string plate(const CarIdentity& car) {
+    return plate(car.index);
+}
+std::string plateText(const CarIdentity& car) {
+    return plateText(car.index);
+}
+std::string windShieldDecal(const CarIdentity& car) {
+    return windShieldDecal(car.index);
+}
+std::string livery(const CarIdentity& car) {
+    return livery(car.index);
+}
+std::string life(const CarIdentity& car) {
+    return life(car.name);
+}
+
 } // namespace progress::keys

@@ -3,15 +3,17 @@
 // The key texts are the save file's format: a build that changes one loses the player's progress.
 // Components never concatenate a key themselves; they ask here.
 //
-//   int money = engine::saveStore().readInt(keys::kMoney, StartMoney);
+//   int money = progress::readMoney(engine::saveStore());                          // "Money"
 //   bool owned = keys::readFlag(engine::saveStore(), keys::carUnlocked(3));        // "3CarUnlocked"
 //   store.writeInt(keys::partSelected(car, keys::BodyKit::Hood), HoodSelected);     // "0HoodSelected"
 //   store.readFloat(keys::life(CarName), keys::kLifeIntact);                        // "Alpha_Life"
+//   store.readFloat(keys::life(progress::CarIdentity{0, "Alpha"}), keys::kLifeIntact); // "Alpha_Life"
 //
 // Two families of per-car keys coexist on purpose: ownership flags, performance stats, stance and
 // condition are keyed by the car's designer-set name (`carName`); fitted indices, colours, plate,
 // livery and the rest by the car index (`car`, decimal, no leading zeros). Renaming a car in a shop's
-// list therefore orphans its purchases but keeps its fitted selections.
+// list therefore orphans its purchases but keeps its fitted selections. Given a CarIdentity
+// (car_identity.h), the overloads at the end pick the right half themselves.
 //
 // A flag is an int that counts as set only when it equals exactly 1 (a stored 2 is not set); flags
 // are written as 1 and never written back to 0. Only the cheat console's erase removes keys.
@@ -19,6 +21,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "progress/car_identity.h"
 
 namespace engine {
 class SaveStore;
@@ -38,9 +42,10 @@ void writeFlag(engine::SaveStore& store, std::string_view key);
 
 // ---- Garage ----
 
-// int, the one shared balance. Each reader supplies its own default: the garage selector its
-// StartMoney (50000), the shops and the track panel their own last balance (5000 at first), the repair
-// shop and the cheat console 0.
+// int, the one shared balance. Read it with progress::readMoney (progress/money.h): every reader
+// defaults to the same start balance, kStartMoney (50000), so a fresh store shows one amount in the
+// garage, the repair shop and the money code alike. Only the garage selector reads with its own
+// StartMoney field, whose default is that same kStartMoney.
 inline constexpr std::string_view kMoney = "Money";
 // int, the committed car index; default 0. The only hand-over from the garage to the driving scene.
 inline constexpr std::string_view kCarSelected = "CarSelected";
@@ -118,6 +123,10 @@ inline constexpr std::string_view kDPIfactor = "DPIfactor";   // float resolutio
 inline constexpr std::string_view kQuality = "Quality";       // int 0 Fastest .. 4 Fantastic, default 0
 inline constexpr std::string_view kFullScreen = "FullScreen"; // int, 1 full screen, 0 windowed; default 0
 inline constexpr std::string_view kBloom = "Bloom";           // int, 1 on, 0 off; default 0
+// int, 1 on, 0 off; default 1. Traction control on the driven wheels, read when a car starts in a
+// driving scene.
+inline constexpr std::string_view kTractionControl = "TractionControl";
+inline constexpr int kTractionControlDefault = 1;
 inline constexpr std::string_view kPLayerName = "PLayerName"; // string, default kPLayerNameDefault
 inline constexpr std::string_view kPLayerNameDefault = " ";   // one space
 
@@ -134,5 +143,25 @@ std::string life(std::string_view carName);
 inline constexpr float kLifeIntact = 100.0f;
 std::string trackUnlocked(int track); // int flag: "2TrackUnlocked"
 std::string trackScore(int track);    // int best score, default 0, written by nothing: "2TrackScore"
+
+// ---- By car identity ----
+
+// The per-car keys above from a car's identity: each takes the half its family is keyed by, so a
+// caller holding both cannot give a name-keyed flag the index, or the other way round.
+std::string carUnlocked(const CarIdentity& car);                                    // by index
+std::string partOwned(const CarIdentity& car, BodyKit category, int part);          // by name
+std::string partSelected(const CarIdentity& car, BodyKit category);                 // by index
+std::string stageUnlocked(const CarIdentity& car, Performance category, int stage); // by name
+std::string stageSelected(const CarIdentity& car, Performance category);            // by index
+std::string engineStats(const CarIdentity& car);                                    // by name
+std::string turboStats(const CarIdentity& car);                                     // by name
+std::string brakeStats(const CarIdentity& car);                                     // by name
+std::string stance(const CarIdentity& car, Stance value);                           // by name
+std::string paint(const CarIdentity& car, Paint channel);                           // by index
+std::string plate(const CarIdentity& car);                                          // by index
+std::string plateText(const CarIdentity& car);                                      // by index
+std::string windShieldDecal(const CarIdentity& car);                                // by index
+std::string livery(const CarIdentity& car);                                         // by index
+std::string life(const CarIdentity& car);                                           // by name
 
 } // namespace progress::keys

@@ -6,6 +6,8 @@
 //   save get KEY | save set KEY int|float|string VALUE
 //   scene NAME | screenshot FILE | quit
 //
+// `key down` and `key press` also type into the text field holding the keyboard, as a keyboard does
+// (engine/input/backend/scripted_input.h): `key press C` types a capital C, `key press Return` submits.
 // OBJECT is a path of names from a scene root ("Canvas/Shop/Buy") or "@Tag". Each query prints exactly
 // its value on one line of `out`; errors print one line to standard error and stop the script with a
 // non-zero exit. Blank lines and lines starting with '#' are skipped. A double-quoted argument may hold
@@ -27,7 +29,6 @@ namespace engine::app {
 // the frame loop. A missing hook makes its command an error.
 struct ConsoleDevices {
     std::function<void()> runFrame;                               // one whole frame
-    std::function<float()> frameSeconds;                          // game seconds one frame adds
     std::function<bool(std::string_view key, bool down)> key;     // false: unknown key name
     std::function<bool(std::string_view key)> pressKey;           // down this frame, up next frame
     std::function<bool(std::string_view axis, float value)> axis; // false: unknown axis name

@@ -64,6 +64,9 @@ bool Input::anyKey() {
 bool Input::anyKeyDown() {
     return state().anyKeyDown();
 }
+bool Input::typing() {
+    return state().typing();
+}
 
 bool Input::getMouseButton(int button) {
     return state().key(mouseKey(button));

@@ -60,6 +60,9 @@ public:
     static bool getKeyUp(std::string_view name);
     static bool anyKey();     // any key or mouse button held
     static bool anyKeyDown(); // any went down since the last frame
+    // A text field holds the keyboard this frame: the key queries above read keyboard keys as up
+    // and the keyboard axes as let go (engine/input/keyboard_focus.h). Mouse buttons still answer.
+    static bool typing();
 
     // 0 left, 1 right, 2 middle; other numbers read false.
     static bool getMouseButton(int button);

@@ -2,14 +2,17 @@
 //
 // beginFrame(dt)
 //   | applyKeyEvents()   events since the last frame become held / down / up; `press` ups queue on
-//   | updateAxes(dt)     key axes step towards their keys, mouse axes take this frame's movement
+//   | typing             does a field hold the keyboard this frame (keyboard keys then read as up)
 //   | mouse              pending position and movement become this frame's
+//   | updateAxes(dt)     key axes step towards their keys, mouse axes take this frame's movement
 //   | updateTouches()    each finger gets one phase; lifted fingers are listed once more, as Ended
+//   | handOverTyping()   last, once the frame's input is complete: the holder gets what was typed
 #include "engine/input/detail/input_state.h"
 
 #include <cmath>
 #include <string>
 
+#include "engine/core/component.h"
 #include "engine/core/log.h"
 
 namespace engine::detail {
@@ -22,6 +25,10 @@ size_t index(KeyCode key) {
 
 bool validKey(KeyCode key) {
     return key != KeyCode::None && static_cast<int>(key) < kKeyCodeCount;
+}
+
+bool isSubmitKey(KeyCode key) {
+    return key == KeyCode::Return || key == KeyCode::KeypadEnter;
 }
 
 } // namespace
@@ -55,7 +62,35 @@ InputState::AxisSlot InputState::mouseAxis(std::string_view name, AxisSource sou
 // ---- Events ----
 
 void InputState::keyEvent(KeyCode key, bool down) {
-    if (validKey(key)) m_keyEvents.push_back({key, down});
+    if (!validKey(key)) return;
+    m_keyEvents.push_back({key, down});
+    if (down) noteTypingKey(key);
+}
+
+void InputState::noteTypingKey(KeyCode key) {
+    if (key == KeyCode::Backspace)
+        m_typed.push_back({TypedEdit::Kind::Backspace, {}});
+    else if (isSubmitKey(key))
+        m_typed.push_back({TypedEdit::Kind::Submit, {}});
+    else if (key == KeyCode::Escape)
+        m_typed.push_back({TypedEdit::Kind::Leave, {}});
+}
+
+void InputState::typeText(std::string_view utf8) {
+    if (utf8.empty()) return;
+    // Consecutive characters make one edit: a field then sets its text once per run, not per letter.
+    if (!m_typed.empty() && m_typed.back().kind == TypedEdit::Kind::Text)
+        m_typed.back().text.append(utf8);
+    else
+        m_typed.push_back({TypedEdit::Kind::Text, std::string(utf8)});
+}
+
+bool InputState::heldAfterPendingEvents(KeyCode key) const {
+    if (!validKey(key)) return false;
+    bool held = m_held.test(index(key));
+    for (const KeyEvent& e : m_keyEvents)
+        if (e.key == key) held = e.down;
+    return held;
 }
 
 void InputState::keyEventNextFrame(KeyCode key, bool down) {
@@ -187,6 +222,30 @@ void InputState::releaseAxis(std::string_view axis) {
     if (AxisSlot* a = findAxis(axis)) a->held.reset();
 }
 
+// ---- The keyboard's holder ----
+
+void InputState::giveKeyboard(Component& owner, KeyboardReceiver& receiver) {
+    m_keyboardOwner = owner;
+    m_keyboardReceiver = &receiver;
+}
+
+void InputState::releaseKeyboard(const Component& owner) {
+    if (!keyboardHeldBy(owner)) return;
+    m_keyboardOwner = nullptr;
+    m_keyboardReceiver = nullptr;
+}
+
+bool InputState::keyboardHeldBy(const Component& owner) const {
+    return m_keyboardOwner.get() == &owner;
+}
+
+Component* InputState::keyboardHolder() const {
+    Component* owner = m_keyboardOwner.get();
+    // The receiver pointer is only followed while the handle says its object still lives.
+    if (!owner || !owner->isActiveAndEnabled() || !m_keyboardReceiver->acceptsTyping()) return nullptr;
+    return owner;
+}
+
 // ---- The frame ----
 
 void InputState::beginFrame(float unscaledDelta) {
@@ -196,12 +255,31 @@ void InputState::beginFrame(float unscaledDelta) {
 
     applyKeyEvents();
 
+    // Decided before the holder hears of this frame's typing: a Return that ends the edit must not
+    // hand the rest of the frame's keys ("t" typed in the same frame) to the game.
+    const bool control = m_held.test(index(KeyCode::LeftControl)) || m_held.test(index(KeyCode::RightControl));
+    m_typing = keyboardHolder() != nullptr && !control;
+    m_submitted = false;
+
     m_mousePosition = m_mousePending;
     m_mouseDelta = m_mouseDeltaPending;
     m_mouseDeltaPending = {};
 
     updateAxes(dt);
     updateTouches();
+    handOverTyping();
+}
+
+void InputState::handOverTyping() {
+    std::vector<TypedEdit> edits;
+    edits.swap(m_typed);
+    // Typing with no field to take it, or with Control held, goes nowhere: it is not kept for a
+    // field that takes the keyboard later.
+    if (!m_typing || edits.empty()) return;
+    for (const TypedEdit& e : edits)
+        if (e.kind == TypedEdit::Kind::Submit) m_submitted = true;
+    // The receiver may release the keyboard, or destroy its object, while it handles the edits.
+    m_keyboardReceiver->receiveTyping(edits);
 }
 
 void InputState::applyKeyEvents() {
@@ -225,6 +303,7 @@ void InputState::updateAxes(float dt) {
     for (AxisSlot& a : m_axes) {
         switch (a.source) {
         case AxisSource::Keys: {
+            // key() reads the keyboard as let go while a field holds it: the axis eases back to 0.
             const bool positive = key(a.positive[0]) || key(a.positive[1]);
             const bool negative = key(a.negative[0]) || key(a.negative[1]);
             const float target = (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
@@ -287,14 +366,23 @@ void InputState::updateTouches() {
 
 // ---- This frame's input ----
 
+std::bitset<kKeyCodeCount> InputState::gameKeys() const {
+    std::bitset<kKeyCodeCount> keys;
+    if (!m_typing) return keys.set();
+    for (KeyCode k : {KeyCode::Mouse0, KeyCode::Mouse1, KeyCode::Mouse2}) keys.set(index(k));
+    if (m_submitted)
+        for (KeyCode k : {KeyCode::Return, KeyCode::KeypadEnter}) keys.set(index(k));
+    return keys;
+}
+
 bool InputState::key(KeyCode key) const {
-    return validKey(key) && m_held.test(index(key));
+    return validKey(key) && m_held.test(index(key)) && gameKeys().test(index(key));
 }
 bool InputState::keyDown(KeyCode key) const {
-    return validKey(key) && m_down.test(index(key));
+    return validKey(key) && m_down.test(index(key)) && gameKeys().test(index(key));
 }
 bool InputState::keyUp(KeyCode key) const {
-    return validKey(key) && m_up.test(index(key));
+    return validKey(key) && m_up.test(index(key)) && gameKeys().test(index(key));
 }
 
 std::optional<float> InputState::axis(std::string_view name) const {

@@ -17,6 +17,16 @@ size_t sequenceLength(const std::string& s, size_t i) {
     return n;
 }
 
+// Where the last character of `s` starts: a whole UTF-8 sequence is removed, or one stray byte.
+size_t lastCharacterStart(const std::string& s) {
+    size_t i = 0, last = 0;
+    while (i < s.size()) {
+        last = i;
+        i += sequenceLength(s, i);
+    }
+    return last;
+}
+
 } // namespace
 
 std::string InputField::limited(std::string text) const {
@@ -41,6 +51,44 @@ void InputField::setTextWithoutNotify(std::string text) {
 
 void InputField::endEdit() {
     detail::fireBindings(*this, onEndEdit, std::string(m_text));
+}
+
+bool InputField::focus() {
+    if (!interactable || !isActiveAndEnabled()) return false;
+    KeyboardFocus::give(*this, *this);
+    return true;
+}
+
+void InputField::unfocus() {
+    KeyboardFocus::release(*this);
+}
+
+bool InputField::isFocused() const {
+    return KeyboardFocus::heldBy(*this) && KeyboardFocus::holder() == this;
+}
+
+void InputField::receiveTyping(std::span<const TypedEdit> edits) {
+    // A binding run by setText() or endEdit() may destroy this field, or take the keyboard away.
+    const Ref<InputField> self(*this);
+    for (const TypedEdit& e : edits) {
+        if (!self || !isFocused()) return;
+        switch (e.kind) {
+        case TypedEdit::Kind::Text:
+            setText(m_text + e.text);
+            break;
+        case TypedEdit::Kind::Backspace:
+            if (!m_text.empty()) setText(m_text.substr(0, lastCharacterStart(m_text)));
+            break;
+        case TypedEdit::Kind::Submit:
+            // Released first: the code the submit runs may focus a field again (this one included).
+            unfocus();
+            endEdit();
+            return;
+        case TypedEdit::Kind::Leave:
+            unfocus();
+            return;
+        }
+    }
 }
 
 void InputField::setCharacterLimit(int limit) {

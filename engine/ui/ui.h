@@ -7,7 +7,8 @@
 //   - Button:     released pointer inside the rectangle and canPress() -> press()
 //   - Toggle:     the same -> press()
 //   - Slider:     while dragged and interactable -> setValue(); the handle at normalizedValue()
-//   - InputField: each edit -> setText(); Return or leaving the field -> endEdit()
+//   - InputField: a press on it -> focus(), a press elsewhere -> unfocus(); the typing itself
+//                 comes from engine/input at the input step, never from the drawing
 //   - Image:      `sprite` resolved by name, tinted by `color`, cut by fillAmount()/fillMethod
 // Widgets never draw themselves and hold no backend type, so everything here runs headless and
 // the automation console (`click`, `set ... Slider.value 3`) reaches the same code as a pointer.

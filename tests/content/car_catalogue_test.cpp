@@ -55,6 +55,10 @@ TEST(CarCatalogue, BadFilesAreRefusedWithOneLine) {
         {"price past 32 bits", R"({"cars": [{"name": "A", "price": 3000000000}]})", "outside 0.."},
         {"empty name", R"({"cars": [{"name": "", "price": 1}]})", "non-empty string"},
         {"two repair prices", std::string("{\"cars\": [{") + car + R"(, "repairPrices": [1, 2]}]})", "three prices"},
+        {"two cars of one name",
+         std::string("{\"cars\": [{") + car + R"(, "repairPrices": [1, 2, 3]}, {)" + car +
+             R"(, "repairPrices": [1, 2, 3]}]})",
+         "are both named \"A\""},
         {"paint out of range",
          std::string("{\"cars\": [{") + car + R"(, "repairPrices": [1, 2, 3], "paint": [2, 0, 0]}]})", "channels 0..1"},
     };
@@ -77,4 +81,3 @@ TEST(CarCatalogue, BadFilesAreRefusedWithOneLine) {
     EXPECT_EQ(lines.size(), 1u);
     engine::setLogSink({});
 }
-

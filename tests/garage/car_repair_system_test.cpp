@@ -1,5 +1,7 @@
 #include "garage/car_repair_system.h"
 
+#include <limits>
+
 #include "progress/save_keys.h"
 #include "garage_fixture.h"
 
@@ -55,7 +57,7 @@ TEST_F(RepairTest, FreshStoreReadsIntactAndShowsTheLevelZeroPrice) {
         EXPECT_FALSE(displayOpen());
         EXPECT_TRUE(repair->MainMenu->active());
         EXPECT_EQ(repair->RepairPrice->text, std::to_string(1000 * (i + 1)));
-        EXPECT_EQ(repair->PlayerMoney->text, "0") << "the repair shop's own default balance is 0";
+        EXPECT_EQ(repair->PlayerMoney->text, "50000") << "the same start balance the garage shows";
     }
 }
 
@@ -152,6 +154,50 @@ TEST_F(RepairTest, RepairWithTooLittleMoneyPlaysTheRefusalAndWritesNothing) {
     EXPECT_EQ(repair->Car[0].CarLife, 30);
 }
 
+TEST_F(RepairTest, FreshStorePaysTheRepairFromTheStartBalance) {
+    store().writeFloat(keys::life("Alpha"), 30); // a dented car, but no balance written yet
+    buildShop();
+    frames(1);
+    ASSERT_FALSE(stored(keys::kMoney));
+    EXPECT_EQ(repair->PlayerMoney->text, "50000");
+    EXPECT_EQ(selector->MoneyText->text, "50000 $") << "both show one balance";
+    repair->Repair();
+    EXPECT_EQ(playing(), repairSound.get());
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 50000 - 2500);
+    EXPECT_EQ(store().readFloat(keys::life("Alpha"), -1), 100);
+}
+
+// A repair price below 0 would pay the player for the repair: refused with one line, nothing written.
+TEST_F(RepairTest, NegativeRepairPriceIsRefusedWithOneLine) {
+    struct Case {
+        const char* name;
+        int price;
+        bool storedBalance;
+    };
+    const Case cases[] = {
+        {"minus one on a fresh store", -1, false},
+        {"minus a fortune", -1000000, true},
+        {"the lowest int", std::numeric_limits<int>::min(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        store().writeFloat(keys::life("Alpha"), 30);
+        if (c.storedBalance) store().writeInt(keys::kMoney, 1000);
+        buildShop();
+        repair->Car[0].DamagePrice[1] = c.price; // level 1: condition 30
+        frames(1);
+        repair->Repair();
+        EXPECT_EQ(warningsWith("GARAGE: Alpha has the repair price " + std::to_string(c.price)), 1);
+        EXPECT_EQ(logLines.size(), 1u);
+        EXPECT_EQ(store().readInt(keys::kMoney, -1), c.storedBalance ? 1000 : -1);
+        EXPECT_EQ(store().readFloat(keys::life("Alpha"), -1), 30) << "the car stays damaged";
+        EXPECT_EQ(repair->Car[0].CarLife, 30);
+        EXPECT_EQ(playing(), nullptr) << "neither the repair nor the refusal sound";
+        TearDown();
+    }
+}
+
 TEST_F(RepairTest, RepairReadsTheBalanceAfresh) {
     // The selector spent money after the shop loaded: the repair must not pay from the stale balance.
     store().writeFloat(keys::life("Alpha"), 30);
@@ -162,6 +208,37 @@ TEST_F(RepairTest, RepairReadsTheBalanceAfresh) {
     repair->Repair();
     EXPECT_EQ(playing(), notMoneySound.get());
     EXPECT_EQ(store().readInt(keys::kMoney, -1), 100);
+}
+
+// The condition is keyed by the repair list's name: two records of one name share one condition.
+TEST_F(RepairTest, RepairListNamesThatShareAConditionAreReportedAtStart) {
+    buildShop();
+    repair->Car[2].CarName = "Alpha";
+    frames(1);
+    EXPECT_EQ(warningsWith("GARAGE: repair list of Garage: cars 0 and 2 are both named \"Alpha\""), 1);
+    EXPECT_EQ(logLines.size(), 1u);
+
+    TearDown();
+    SetUp();
+    buildShop();
+    frames(1);
+    EXPECT_TRUE(logLines.empty()) << "distinct names: nothing to report";
+}
+
+// Each record's condition is its own: the index half of the pairing selects the record, the name
+// half the key.
+TEST_F(RepairTest, RepairRestoresTheConditionUnderTheShownCarsName) {
+    store().writeFloat(keys::life("Alpha"), 30);
+    store().writeFloat(keys::life("Bravo"), 30);
+    store().writeInt(keys::kMoney, 100000);
+    buildShop();
+    frames(1);
+    selector->SetCarFromList(1);
+    frames(1);
+    repair->Repair();
+    EXPECT_EQ(store().readFloat(keys::life(progress::CarIdentity{1, "Bravo"}), -1), 100);
+    EXPECT_EQ(store().readFloat(keys::life("Alpha"), -1), 30) << "car 0 was not the one repaired";
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 100000 - 5000) << "Bravo's level-1 price";
 }
 
 TEST_F(RepairTest, CarWithoutRepairDataOrPricesRepairsNothing) {

@@ -1,8 +1,10 @@
 #include "garage/car_selector.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
+#include "progress/money.h"
 #include "progress/save_keys.h"
 #include "garage_fixture.h"
 
@@ -156,6 +158,67 @@ TEST_F(GarageTest, PurchasePaysFromTheStoredBalanceNotTheLastShownOne) {
     selector->BuyFunc();
     EXPECT_EQ(store().readInt(keys::kMoney, -1), 5000) << "the grant survives the purchase";
     EXPECT_TRUE(selector->car[0].Unlocked);
+}
+
+// A price below 0 would raise the balance (and the lowest int would overflow it): it is refused with
+// one line, whatever the balance, and neither the balance nor the car changes hands.
+TEST_F(GarageTest, NegativeCarPriceIsRefusedWithOneLine) {
+    struct Case {
+        const char* name;
+        int price;
+        bool storedBalance; // a balance in the store, or the start money of a fresh one
+    };
+    const Case cases[] = {
+        {"minus one on a fresh store", -1, false},
+        {"minus the start money", -50000, true},
+        {"the lowest int", std::numeric_limits<int>::min(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.storedBalance) store().writeInt(keys::kMoney, 1000);
+        buildGarage();
+        frames(1);
+        selector->car[1].price = c.price; // as a console `set` or a designer's typo leaves it
+        selector->SetCarFromList(1);
+        selector->BuyFunc();
+        EXPECT_EQ(warningsWith("GARAGE: car 1 (Bravo) has the price " + std::to_string(c.price)), 1);
+        EXPECT_EQ(logLines.size(), 1u);
+        EXPECT_EQ(stored(keys::kMoney), c.storedBalance);
+        EXPECT_EQ(store().readInt(keys::kMoney, -1), c.storedBalance ? 1000 : -1);
+        EXPECT_FALSE(selector->car[1].Unlocked);
+        EXPECT_FALSE(stored(keys::carUnlocked(1)));
+        EXPECT_FALSE(stored(keys::kCarSelected)) << "AutoBuyCar must not select an unbought car";
+        EXPECT_FALSE(selector->NotMoney->active()) << "not a lack of money";
+        EXPECT_TRUE(selector->Buy->active());
+        TearDown();
+    }
+}
+
+TEST_F(GarageTest, FreeCarIsBoughtWithoutTouchingTheBalance) {
+    store().writeInt(keys::kMoney, 0);
+    buildGarage();
+    frames(1);
+    selector->car[0].price = 0;
+    selector->BuyFunc();
+    EXPECT_TRUE(selector->car[0].Unlocked);
+    EXPECT_EQ(store().readInt(keys::kMoney, -1), 0);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(GarageTest, StartMoneyOtherThanTheSharedStartBalanceIsReported) {
+    buildGarage();
+    selector->StartMoney = 30000;
+    frames(1);
+    EXPECT_EQ(selector->MoneyText->text, "30000 $") << "the garage still shows its own field";
+    EXPECT_EQ(warningsWith("GARAGE: Garage StartMoney 30000 differs from the start balance"), 1);
+
+    TearDown();
+    SetUp();
+    buildGarage();
+    frames(1);
+    EXPECT_EQ(selector->StartMoney, progress::kStartMoney);
+    EXPECT_TRUE(logLines.empty()) << "the default agrees with every other reader";
 }
 
 TEST_F(GarageTest, FlagHoldingTwoCountsAsNotOwned) {

@@ -81,6 +81,33 @@ TEST(SaveKeys, ComposedTextsMatchTheSchema) {
     for (const Case& c : cases) EXPECT_EQ(c.key, c.expected);
 }
 
+// A car whose index and name look nothing alike, so a key built from the wrong half shows at once.
+TEST(SaveKeys, IdentityKeysTakeTheHalfTheirFamilyIsKeyedBy) {
+    const progress::CarIdentity car{3, "Alpha"};
+    struct Case {
+        std::string key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {keys::carUnlocked(car), "3CarUnlocked"},
+        {keys::partOwned(car, BodyKit::Hood, 1), "Alpha_Hood_1"},
+        {keys::partSelected(car, BodyKit::Wheels), "3WheelSelected"},
+        {keys::stageUnlocked(car, Performance::Clutch, 2), "Alpha_ClutchUnloked_2"},
+        {keys::stageSelected(car, Performance::Engine), "3_EngineLevelSelected_"},
+        {keys::engineStats(car), "Alpha_EngineStats"},
+        {keys::turboStats(car), "Alpha_TurboStats"},
+        {keys::brakeStats(car), "Alpha_BrakeStats"},
+        {keys::stance(car, Stance::FrontHeight), "Alpha_FrontHeight"},
+        {keys::paint(car, Paint::GlossMat), "3GlossMat"},
+        {keys::plate(car), "Plate3"},
+        {keys::plateText(car), "Plate_Text3"},
+        {keys::windShieldDecal(car), "WindShield_Decal3"},
+        {keys::livery(car), "3Livery"},
+        {keys::life(car), "Alpha_Life"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.key, c.expected);
+}
+
 TEST(SaveKeys, PaintDefaultsAreWhatAFreshCarShows) {
     EXPECT_EQ(keys::paintDefault(Paint::GlossMat), 0.95f);
     EXPECT_EQ(keys::paintDefault(Paint::GlassA), 1.0f);

@@ -37,6 +37,13 @@ protected:
         }
         return kit;
     }
+    // The text the car's plate object shows, found by its path rather than through the loader's
+    // PlateText: a loader that wrote to another Text3D would otherwise pass.
+    static std::string shownPlate() {
+        SceneObject* plate = engine::findObject("Car/Plate");
+        const engine::Text3D* text = plate ? plate->getComponent<engine::Text3D>() : nullptr;
+        return text ? text->text : "<no plate>";
+    }
     // Index of the one active part of list `l`; -1 when none, -2 when more than one.
     int shown(int l) const {
         int found = -1;
@@ -54,7 +61,7 @@ TEST_F(BodyKitTest, FreshStoreShowsPartZeroEverywhereAndThePlateZUK) {
     frames(1);
     for (int l = 0; l < 10; ++l) EXPECT_EQ(shown(l), 0) << kLists[l];
     EXPECT_EQ(loader.PlateTextLoaded, "ZUK");
-    EXPECT_EQ(loader.PlateText->text, "ZUK");
+    EXPECT_EQ(shownPlate(), "ZUK");
     EXPECT_TRUE(logLines.empty());
 }
 
@@ -73,7 +80,7 @@ TEST_F(BodyKitTest, StoredIndicesOfItsOwnCarSelectTheParts) {
     for (int l = 6; l < 10; ++l) EXPECT_EQ(shown(l), 1) << kLists[l];
     EXPECT_EQ(loader.HoodSelected, 3);
     EXPECT_EQ(loader.WheelSelected, 1);
-    EXPECT_EQ(loader.PlateText->text, "RVL 42");
+    EXPECT_EQ(shownPlate(), "RVL 42");
 }
 
 TEST_F(BodyKitTest, EmptyListsAreSkippedAndTheRestStillShows) {
@@ -114,7 +121,7 @@ TEST_F(BodyKitTest, WithLoadPlateOffThePlateKeepsItsBuiltText) {
     auto& loader = makeCar<tuning::TuningLoader>({1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
     loader.LoadPlate = false;
     frames(1);
-    EXPECT_EQ(loader.PlateText->text, "BUILT");
+    EXPECT_EQ(shownPlate(), "BUILT");
     EXPECT_EQ(loader.PlateTextLoaded, "null");
 }
 

@@ -1,5 +1,7 @@
 // feedEvent(event)
-//   | keys        SDL keycode -> KeyCode -> InputState::keyEvent (repeats dropped by the state)
+//   | keys        SDL keycode -> KeyCode -> InputState::keyEvent (repeats dropped by the state, but
+//   |             a repeated Backspace still deletes in a focused field)
+//   | text        SDL text input -> InputState::typeText, for the field holding the keyboard
 //   | mouse       window coordinates -> drawable pixels, y flipped to bottom-left origin
 //   | touch       normalised finger positions -> pixels, phases by event kind
 //   | controllers left stick x -> "Horizontal"; -left stick y + right trigger - left trigger ->
@@ -138,6 +140,9 @@ void feedEvent(const SDL_Event& e, const PointerSpace& space) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (auto key = keyFromSdl(e.key.keysym.sym)) state.keyEvent(*key, e.type == SDL_KEYDOWN);
+        break;
+    case SDL_TEXTINPUT:
+        state.typeText(e.text.text);
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;

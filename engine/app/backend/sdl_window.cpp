@@ -2,10 +2,14 @@
 //   | SDL video (no display: one line suggesting --headless); controllers are optional
 //   | GL 3.3 core context, else GLES 3.0 (phones; the shaders speak both)
 //   | renderer installed as the render backend; ImGui with the SDL2 and OpenGL3 backends
+// Window::pumpEvents()
+//   | display and cursor requests; SDL text input on while a field holds the keyboard
+//   | events into ImGui (its own bookkeeping) and engine/input
 // Window::draw()
 //   | renderer.renderFrame(drawable size)
 //   | ImGui frame: mouse from engine/input (ImGui 1.86 polls SDL only with focus, which the
 //   |   offscreen driver and injected events never give), widgets, render
+//   | SDL text input follows a focus the widgets just changed
 //   | swap
 #include "engine/app/window.h"
 
@@ -22,6 +26,7 @@
 #include "engine/app/backend/widget_drawing.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/input/keyboard_focus.h"
 #include "engine/render/backend/gl_renderer.h"
 #include "engine/render/render_settings.h"
 
@@ -55,6 +60,7 @@ struct Window::Impl {
     bool closed = false;
     bool drewOnce = false;
     bool lastCursorVisible = true;
+    bool textInput = false;
     CursorLock lastLock = CursorLock::Free;
 
     ~Impl() {
@@ -112,6 +118,18 @@ struct Window::Impl {
         }
     }
 
+    // SDL turns keys into text (and a phone shows its keyboard) only while a field holds the
+    // keyboard: the rest of the time an input method must not sit between the player and the game.
+    void applyTextInput() {
+        const bool wanted = KeyboardFocus::holder() != nullptr;
+        if (wanted == textInput) return;
+        if (wanted)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+        textInput = wanted;
+    }
+
     // The scene and the widgets into the back buffer; `newUi` false re-draws the last widget frame.
     void render(bool newUi) {
         int w = 0, h = 0;
@@ -134,6 +152,8 @@ struct Window::Impl {
                         });
             ImGui::Render();
             drewOnce = true;
+            // A press just focused or left a field: text typed before the next frame must arrive.
+            applyTextInput();
         }
         if (drewOnce) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (gles) while (glGetError() != GL_NO_ERROR) {} // the ImGui backend leaves GL_INVALID_ENUM under GLES
@@ -229,6 +249,7 @@ std::unique_ptr<Window> Window::open(const WindowDef& def) {
     }
     applyMenuStyle();
     ImGui_ImplSDL2_InitForOpenGL(impl->window, impl->context);
+    SDL_StopTextInput(); // desktop SDL starts with text input on; no field holds the keyboard yet
     ImGui_ImplOpenGL3_Init(impl->gles ? "#version 300 es" : "#version 330 core");
 
     std::vector<Resolution> modes;
@@ -256,6 +277,7 @@ std::unique_ptr<Window> Window::open(const WindowDef& def) {
 bool Window::pumpEvents() {
     m->applyDisplayRequests();
     m->applyCursor();
+    m->applyTextInput();
     const sdl::PointerSpace space = m->space();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -3,11 +3,10 @@
 //   | each canvas's hierarchy depth first (parents under children), only shown widgets:
 //   |   interaction first (invisible ImGui items give hover / press / drag), then the look:
 //   |   Image (tinted by its Button's state), Button frame, Toggle box, Slider track, InputField, Text
-//   | what the player did (clicks, drags, typing) runs after the walk, through handles: a binding
-//   | may destroy widgets, and the walk must not touch them afterwards
+//   | what the player did (clicks, drags, focusing a field) runs after the walk, through handles: a
+//   | binding may destroy widgets, and the walk must not touch them afterwards; typing itself goes
+//   | from engine/input to the focused field, not through ImGui
 #include "engine/app/backend/widget_drawing.h"
-
-#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -18,6 +17,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/input/keyboard_focus.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/ui.h"
@@ -283,41 +283,47 @@ struct Walk {
         }
     }
 
+    // The field holds its own text and takes typing from engine/input (keyboard_focus.h), headless
+    // and here alike; the drawing only shows it and turns presses into focus changes.
     void inputField(InputField& input, const Box& b, float scale, float rounding) {
+        PointerState p = invisibleItem("input", b);
         if (b.w() < 1 || b.h() < 1) return;
-        ImFont* font = style.font ? style.font : ImGui::GetFont();
-        const float size = std::max(8.0f, b.h() * 0.5f);
-        ImGui::PushFont(font);
-        ImGui::SetWindowFontScale(size / (style.fontPixels > 0 ? style.fontPixels : font->FontSize));
-        ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {12 * scale, std::max(0.0f, (b.h() - size) * 0.5f)});
-        ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, rounding);
-        ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, std::max(1.0f, 2.0f * scale));
-        ImGui::PushStyleColor(ImGuiCol_FrameBg, kPanel);
-        ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, kPanelHover);
-        ImGui::PushStyleColor(ImGuiCol_FrameBgActive, kPanelHover);
-        ImGui::PushStyleColor(ImGuiCol_Border, scaled(kAccent, 0.8f));
-        ImGui::PushStyleColor(ImGuiCol_Text, kTextLight);
-        ImGui::SetCursorScreenPos(b.min);
-        ImGui::SetNextItemWidth(b.w());
-        std::string buffer = input.text();
-        ImGuiInputTextFlags flags = input.interactable ? 0 : ImGuiInputTextFlags_ReadOnly;
-        bool changed = ImGui::InputTextWithHint("##input", input.placeholder.c_str(), &buffer, flags);
-        bool ended = ImGui::IsItemDeactivatedAfterEdit();
-        ImGui::PopStyleColor(5);
-        ImGui::PopStyleVar(3);
-        ImGui::SetWindowFontScale(1.0f);
-        ImGui::PopFont();
-        if (!input.interactable) return;
-        Ref<InputField> ref(&input);
-        if (changed)
-            actions.push_back([ref, buffer] {
-                if (InputField* f = ref.get()) f->setText(buffer);
-            });
-        if (ended)
+        const bool focused = input.isFocused();
+        if (focused && p.hovered && ImGui::IsMouseClicked(0)) pressedFocusedField = true;
+        if (p.clicked && input.interactable && !focused) {
+            Ref<InputField> ref(&input);
             actions.push_back([ref] {
-                if (InputField* f = ref.get()) f->endEdit();
+                if (InputField* f = ref.get()) f->focus();
             });
+        }
+        const float alpha = input.interactable ? 1.0f : 0.55f;
+        dl->AddRectFilled(b.min, b.max, rgba(p.hovered || focused ? kPanelHover : kPanel, alpha), rounding);
+        dl->AddRect(b.min, b.max, rgba(focused ? kAccent : scaled(kAccent, 0.8f), alpha * (focused ? 1.0f : 0.8f)),
+                    rounding, 0, std::max(1.0f, (focused ? 3.0f : 2.0f) * scale));
+
+        const float size = std::max(8.0f, b.h() * 0.5f);
+        const float pad = 12 * scale;
+        const Box inner{{b.min.x + pad, b.min.y}, {b.max.x - pad, b.max.y}};
+        const bool empty = input.text().empty();
+        const std::string& shown = empty ? input.placeholder : input.text();
+        ImFont* font = style.font ? style.font : ImGui::GetFont();
+        const float width = font->CalcTextSizeA(size, FLT_MAX, 0, shown.c_str()).x;
+        // A text longer than the box keeps its end in view, where the player types.
+        const float overflow = !empty && width > inner.w() ? width - inner.w() : 0.0f;
+        dl->PushClipRect(inner.min, inner.max, true);
+        const Box textBox{{inner.min.x - overflow, inner.min.y}, {inner.max.x + overflow, inner.max.y}};
+        drawText(dl, style, shown, textBox, size, TextAlignment::Left,
+                 rgba(kTextLight, alpha * (empty ? 0.45f : 1.0f)));
+        if (focused && std::fmod(ImGui::GetTime(), 1.0) < 0.55) {
+            const float x = inner.min.x + (empty ? 0.0f : width - overflow) + 2 * scale;
+            const float half = size * 0.55f;
+            const float cy = (b.min.y + b.max.y) * 0.5f;
+            dl->AddLine({x, cy - half}, {x, cy + half}, rgba(kAccent), std::max(1.5f, 2.0f * scale));
+        }
+        dl->PopClipRect();
     }
+
+    bool pressedFocusedField = false; // this frame's press landed on the field holding the keyboard
 };
 
 } // namespace
@@ -348,6 +354,10 @@ void drawWidgets(float width, float height, const WidgetStyle& style, const Text
         ImGui::PopID();
     }
     ImGui::End();
+    // A press anywhere but on the field holding the keyboard leaves that field, as a pointer
+    // leaves a text box; a press on another field focuses that one through its own action.
+    if (ImGui::IsMouseClicked(0) && !walk.pressedFocusedField)
+        if (Component* holder = KeyboardFocus::holder()) KeyboardFocus::release(*holder);
     for (auto& action : walk.actions) action();
 }
 

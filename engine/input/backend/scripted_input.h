@@ -5,6 +5,10 @@
 //   key down W      held from the next frame on; down in that frame
 //   key press W     down in the next frame, up in the one after
 //   axis Vertical 1 the axis reads exactly 1 (no smoothing) until changed; `axis Vertical 0` lets go
+// A key going down also types, as a keyboard does, into the text field holding the keyboard (if any):
+// a one-letter name types itself as written ("C" a capital, "c" a small letter), any other key what
+// keyText() gives, shifted while a Shift key is held; nothing while a Control key is held. Backspace,
+// Return and Escape edit, submit and leave the field.
 // Main thread only.
 #pragma once
 

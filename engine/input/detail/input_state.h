@@ -3,7 +3,8 @@
 //
 // Backends (SDL, the scripted console input) report events as they arrive; the frame loop calls
 // beginInputFrame(unscaledDelta) once at the start of every frame, which turns the events since the
-// previous frame into that frame's keys, axes, mouse and touches. Input (input.h) reads the result.
+// previous frame into that frame's keys, axes, mouse and touches, and hands the typing to the text
+// field holding the keyboard (engine/input/keyboard_focus.h). Input (input.h) reads the result.
 // Everything here is main-thread only.
 #pragma once
 
@@ -15,7 +16,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/input/input.h"
+#include "engine/input/keyboard_focus.h"
 
 namespace engine::detail {
 
@@ -34,13 +37,19 @@ public:
 
     // ---- Events, from any backend, between frames ----
 
-    // A down for a key already held (auto-repeat) is ignored.
+    // A down for a key already held (auto-repeat) is ignored. Every down of Backspace, Return,
+    // keypad Enter and Escape, repeats included, is also a step of typing (held Backspace deletes on).
     void keyEvent(KeyCode key, bool down);
+    // Text the keyboard typed (SDL text input, or the console's `key press`), UTF-8.
+    void typeText(std::string_view utf8);
     // Queues an event for the frame after the coming one: `key press` is down in one frame, up in
     // the next.
     void keyEventNextFrame(KeyCode key, bool down);
     // Lets go of every held key and button, e.g. when the window loses focus.
     void releaseAllKeys();
+    // Whether `key` is held once the events reported so far take effect: the console's typing asks
+    // it for Shift and Control between frames, when `key down LeftShift` has not reached a frame yet.
+    bool heldAfterPendingEvents(KeyCode key) const;
     // Pixels from the bottom-left corner, y up. The first position reported moves nothing: there
     // is no earlier position to move from.
     void mouseMovedTo(Vector2 position);
@@ -66,13 +75,23 @@ public:
     // frame's seconds of unscaled time (axes move even while the game is paused).
     void beginFrame(float unscaledDelta);
 
+    // ---- The keyboard's holder (keyboard_focus.h) ----
+
+    void giveKeyboard(Component& owner, KeyboardReceiver& receiver);
+    void releaseKeyboard(const Component& owner);
+    bool keyboardHeldBy(const Component& owner) const;
+    Component* keyboardHolder() const;
+
     // ---- This frame's input ----
 
+    // A text field held the keyboard when this frame was sampled: keyboard keys read as up below.
+    bool typing() const { return m_typing; }
+    // Keys as the game sees them this frame (see keyboard_focus.h while a field holds the keyboard).
     bool key(KeyCode key) const;
     bool keyDown(KeyCode key) const;
     bool keyUp(KeyCode key) const;
-    bool anyKey() const { return m_held.any(); }
-    bool anyKeyDown() const { return m_down.any(); }
+    bool anyKey() const { return (m_held & gameKeys()).any(); }
+    bool anyKeyDown() const { return (m_down & gameKeys()).any(); }
     // nullopt for a name that is not an axis.
     std::optional<float> axis(std::string_view name) const;
     std::optional<float> axisRaw(std::string_view name) const;
@@ -133,6 +152,11 @@ private:
     void updateAxes(float dt);
     void updateTouches();
     int tapCountFor(const Finger& finger) const;
+    void noteTypingKey(KeyCode key);
+    // The keys the game may read this frame: all, or only the mouse buttons (and a submitting
+    // Return) while a field holds the keyboard.
+    std::bitset<kKeyCodeCount> gameKeys() const;
+    void handOverTyping();
 
     InputSettings m_settings;
     float m_clock = 0;
@@ -140,6 +164,12 @@ private:
     std::vector<KeyEvent> m_keyEvents;     // for the coming frame
     std::vector<KeyEvent> m_keyEventsNext; // for the frame after it
     std::bitset<kKeyCodeCount> m_held, m_down, m_up;
+
+    std::vector<TypedEdit> m_typed; // since the last frame, for the holder
+    Ref<Component> m_keyboardOwner;
+    KeyboardReceiver* m_keyboardReceiver = nullptr; // the owner's typing side; used only while it lives
+    bool m_typing = false;
+    bool m_submitted = false; // the holder took a Submit this frame: Return reads as down
 
     std::array<AxisSlot, 4> m_axes;
 

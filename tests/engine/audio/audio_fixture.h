@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -14,6 +16,11 @@
 #include "engine/audio/detail/audio_device.h"
 #include "engine/core/detail/frame.h"
 #include "engine/core/scene.h"
+
+#ifdef REVLINE_HAVE_SNDFILE
+#include <sndfile.h>
+#include <unistd.h>
+#endif
 
 namespace audiotest {
 
@@ -50,6 +57,26 @@ inline float peakOf(const std::vector<float>& s) {
     for (float v : s) p = std::max(p, std::abs(v));
     return p;
 }
+
+#ifdef REVLINE_HAVE_SNDFILE
+// Ogg Vorbis bytes of `samples`, encoded with libsndfile into a temporary file.
+inline std::vector<uint8_t> encodeOgg(const std::vector<float>& samples, int channels, int rate) {
+    const auto file = std::filesystem::temp_directory_path() / ("revline_ogg_" + std::to_string(::getpid()) + ".ogg");
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+    if (!f) return {};
+    sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
+    sf_close(f);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    return bytes;
+}
+#endif
 
 class AudioTest : public ::testing::Test {
 protected:

@@ -21,6 +21,7 @@ TEST(KeyCode, NamesTheConsoleTypes) {
     const Case cases[] = {
         {"W", KeyCode::W},
         {"w", KeyCode::W},
+        {"x", KeyCode::X}, // once lost to the list macro's parameter of the same name
         {"UpArrow", KeyCode::UpArrow},
         {"escape", KeyCode::Escape},
         {"LEFTSHIFT", KeyCode::LeftShift},
@@ -28,6 +29,11 @@ TEST(KeyCode, NamesTheConsoleTypes) {
         {"F12", KeyCode::F12},
         {"Backslash", KeyCode::Backslash},
         {"Mouse2", KeyCode::Mouse2},
+        {"Right", KeyCode::RightArrow}, // short names for the console
+        {"left", KeyCode::LeftArrow},
+        {"Up", KeyCode::UpArrow},
+        {"DOWN", KeyCode::DownArrow},
+        {"Enter", KeyCode::Return},
         {"", std::nullopt},
         {"Up Arrow", std::nullopt},
         {"F13", std::nullopt},
@@ -35,6 +41,28 @@ TEST(KeyCode, NamesTheConsoleTypes) {
     };
     for (const Case& c : cases) EXPECT_EQ(engine::keyFromName(c.name), c.expected) << c.name;
     EXPECT_EQ(engine::keyName(KeyCode::RightControl), "RightControl");
+    EXPECT_EQ(engine::keyName(KeyCode::X), "X");
     EXPECT_EQ(engine::keyName(KeyCode::Count), "");
     EXPECT_EQ(engine::keyName(static_cast<KeyCode>(60000)), "");
+}
+
+TEST(KeyCode, TextAKeyTypesOnAUsLayout) {
+    struct Case {
+        KeyCode key;
+        const char* plain;
+        const char* shifted;
+    };
+    const Case cases[] = {
+        {KeyCode::A, "a", "A"},          {KeyCode::Z, "z", "Z"},           {KeyCode::Alpha1, "1", "!"},
+        {KeyCode::Alpha0, "0", ")"},     {KeyCode::Semicolon, ";", ":"},   {KeyCode::Backslash, "\\", "|"},
+        {KeyCode::Space, " ", " "},      {KeyCode::Keypad7, "7", "7"},     {KeyCode::KeypadDivide, "/", "/"},
+        {KeyCode::Return, "", ""},       {KeyCode::Backspace, "", ""},     {KeyCode::LeftShift, "", ""},
+        {KeyCode::UpArrow, "", ""},      {KeyCode::Mouse0, "", ""},        {KeyCode::None, "", ""},
+        {KeyCode::Count, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(engine::keyName(c.key)));
+        EXPECT_EQ(engine::keyText(c.key, false), c.plain);
+        EXPECT_EQ(engine::keyText(c.key, true), c.shifted);
+    }
 }
