@@ -13,7 +13,9 @@ engine::Transform* mainCameraTransform() {
 
 } // namespace
 
-void BillboardFX::onStart() { originalRotation = transform().rotation(); }
+void BillboardFX::onStart() {
+    originalRotation = transform().rotation();
+}
 
 void BillboardFX::onFrame() {
     const engine::Transform* camera = camTransform ? camTransform.get() : mainCameraTransform();

@@ -29,8 +29,9 @@ void CameraShake::onStart() {
     if (!Controller && CameraController) startRoutine(FindController());
 
     if (!(RefreshAmount > 0) || !std::isfinite(RefreshAmount)) {
-        engine::logWarning("DRIVING: " + object().path() + " CameraShake.RefreshAmount " + engine::formatFloat(RefreshAmount) +
-                           " is not a positive time; using " + engine::formatFloat(kDefaultRefresh) + " s");
+        engine::logWarning("DRIVING: " + object().path() + " CameraShake.RefreshAmount " +
+                           engine::formatFloat(RefreshAmount) + " is not a positive time; using " +
+                           engine::formatFloat(kDefaultRefresh) + " s");
         RefreshAmount = kDefaultRefresh;
     }
     callEvery("GetCarSpeed", kSpeedSamplePeriod, kSpeedSamplePeriod);

@@ -25,14 +25,14 @@ inline constexpr float kSpeedSamplePeriod = 1.0f;     // seconds between two "Ge
 class CameraShake final : public engine::Component {
     ENGINE_COMPONENT(CameraShake)
 
-    ENGINE_FIELD(float, SmoothAmount) = 0;      // 1/s: rate of easing towards ShakePosition
-    ENGINE_FIELD(float, ShakeIntensity) = 2;    // radius of the random offset, the camera's local units
-    ENGINE_FIELD(float, RefreshAmount) = 0.2f;  // seconds between two random targets, > 0
+    ENGINE_FIELD(float, SmoothAmount) = 0;          // 1/s: rate of easing towards ShakePosition
+    ENGINE_FIELD(float, ShakeIntensity) = 2;        // radius of the random offset, the camera's local units
+    ENGINE_FIELD(float, RefreshAmount) = 0.2f;      // seconds between two random targets, > 0
     ENGINE_FIELD(engine::Vector3, InitialPosition); // the camera's local position at start
     ENGINE_FIELD(engine::Vector3, ShakePosition);   // the current target, local
     ENGINE_FIELD(engine::Ref<SmartCameraController>, CameraController); // empty: on this object or the nearest ancestor
-    ENGINE_FIELD(engine::Ref<SmartCarController>, Controller); // empty: the rig's car, 0.2 s after start
-    ENGINE_FIELD(float, Speed) = 0; // km/h, sampled once a second
+    ENGINE_FIELD(engine::Ref<SmartCarController>, Controller);          // empty: the rig's car, 0.2 s after start
+    ENGINE_FIELD(float, Speed) = 0;                                     // km/h, sampled once a second
 
     // The crash jolt from the last sampled speed: radius Speed / 500 for Speed / 500 seconds at a
     // rate of Speed / 50.

@@ -36,15 +36,15 @@ struct permaVertsColl {
 class CarDamage final : public engine::Component {
     ENGINE_COMPONENT(CarDamage)
 
-    ENGINE_FIELD(float, maxMoveDelta) = 1.0f;         // world units a vertex moves at the impact point, force 1
+    ENGINE_FIELD(float, maxMoveDelta) = 1.0f;          // world units a vertex moves at the impact point, force 1
     ENGINE_FIELD(float, maxCollisionStrength) = 50.0f; // m/s of strength that counts as force 1, > 0
-    ENGINE_FIELD(float, YforceDamp) = 0.1f;           // factor on the vertical part of the impact velocity
-    ENGINE_FIELD(float, demolutionRange) = 0.5f;      // world units around the impact point that move
-    ENGINE_FIELD(float, impactDirManipulator) = 0;    // 0 away from the impact, 1 towards the centre
-    ENGINE_FIELD(std::vector<engine::Ref<engine::MeshFilter>>, MeshList); // empty: every active one here and below
+    ENGINE_FIELD(float, YforceDamp) = 0.1f;            // factor on the vertical part of the impact velocity
+    ENGINE_FIELD(float, demolutionRange) = 0.5f;       // world units around the impact point that move
+    ENGINE_FIELD(float, impactDirManipulator) = 0;     // 0 away from the impact, 1 towards the centre
+    ENGINE_FIELD(std::vector<engine::Ref<engine::MeshFilter>>, MeshList);    // empty: every active one here and below
     ENGINE_FIELD(std::vector<engine::Ref<engine::MeshFilter>>, meshfilters); // the working list, chosen at start
-    ENGINE_FIELD(float, sqrDemRange) = 0;                       // demolutionRange squared, at start
-    ENGINE_FIELD(std::vector<permaVertsColl>, originalMeshData); // per meshfilters entry, same order
+    ENGINE_FIELD(float, sqrDemRange) = 0;                                    // demolutionRange squared, at start
+    ENGINE_FIELD(std::vector<permaVertsColl>, originalMeshData);             // per meshfilters entry, same order
 
     // Dents every listed mesh around the world point `originPos`; force is clamped to 0..1. Each mesh
     // is written back (and its bounds recomputed) even when no vertex lies in range.

@@ -12,10 +12,12 @@ void CrashSound::onStart() {
 void CrashSound::onTriggerEnter(engine::Collider&) {
     engine::AudioSource* s = source.get();
     if (crashs.empty()) {
-        if (!m_warnedNoClip) engine::logWarning("DRIVING: " + object().path() + " CrashSound has no crash clips; crashes stay silent");
+        if (!m_warnedNoClip)
+            engine::logWarning("DRIVING: " + object().path() + " CrashSound has no crash clips; crashes stay silent");
         m_warnedNoClip = true;
     } else if (!s) {
-        if (!m_warnedNoSource) engine::logWarning("DRIVING: " + object().path() + " CrashSound has no AudioSource; crashes stay silent");
+        if (!m_warnedNoSource)
+            engine::logWarning("DRIVING: " + object().path() + " CrashSound has no AudioSource; crashes stay silent");
         m_warnedNoSource = true;
     } else {
         s->clip = crashs[static_cast<size_t>(engine::Random::range(0, static_cast<int>(crashs.size())))];

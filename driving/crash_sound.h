@@ -23,9 +23,9 @@ namespace driving {
 class CrashSound final : public engine::Component {
     ENGINE_COMPONENT(CrashSound)
 
-    ENGINE_FIELD(engine::Ref<engine::AudioSource>, source);           // empty: the one on this object, at start
+    ENGINE_FIELD(engine::Ref<engine::AudioSource>, source);                // empty: the one on this object, at start
     ENGINE_FIELD(std::vector<std::shared_ptr<engine::AudioClip>>, crashs); // at least one
-    ENGINE_FIELD(bool, UseShake) = true;                              // also jolt the camera
+    ENGINE_FIELD(bool, UseShake) = true;                                   // also jolt the camera
     ENGINE_FIELD(engine::Ref<CameraShake>, CamShake); // empty: the first CameraShake in the scene, at start
 
     void onStart() override;

@@ -4,6 +4,8 @@
 
 namespace driving {
 
-void keepCrashSensorsOutOfZones() { engine::Physics::ignoreLayerCollision(kCrashSensorLayer, kTriggerZoneLayer); }
+void keepCrashSensorsOutOfZones() {
+    engine::Physics::ignoreLayerCollision(kCrashSensorLayer, kTriggerZoneLayer);
+}
 
 } // namespace driving

@@ -2,6 +2,8 @@
 
 namespace driving {
 
-void RotateBar::onFrame() { transform().rotate({0, 0, speed * engine::Time::deltaTime()}); }
+void RotateBar::onFrame() {
+    transform().rotate({0, 0, speed * engine::Time::deltaTime()});
+}
 
 } // namespace driving

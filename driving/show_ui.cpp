@@ -16,12 +16,24 @@ void hide(const engine::ObjectRef& uiObject) {
 
 } // namespace
 
-void ShowUI::onStart() { hide(uiObject); }
-void ShowUI::onTriggerEnter(engine::Collider& other) { showIfTagged(uiObject, other, kPlayerTag, true); }
-void ShowUI::onTriggerExit(engine::Collider& other) { showIfTagged(uiObject, other, kPlayerTag, false); }
+void ShowUI::onStart() {
+    hide(uiObject);
+}
+void ShowUI::onTriggerEnter(engine::Collider& other) {
+    showIfTagged(uiObject, other, kPlayerTag, true);
+}
+void ShowUI::onTriggerExit(engine::Collider& other) {
+    showIfTagged(uiObject, other, kPlayerTag, false);
+}
 
-void ShowUI1::onStart() { hide(uiObject); }
-void ShowUI1::onTriggerEnter(engine::Collider& other) { showIfTagged(uiObject, other, kJatuhTag, true); }
-void ShowUI1::onTriggerExit(engine::Collider& other) { showIfTagged(uiObject, other, kJatuhTag, false); }
+void ShowUI1::onStart() {
+    hide(uiObject);
+}
+void ShowUI1::onTriggerEnter(engine::Collider& other) {
+    showIfTagged(uiObject, other, kJatuhTag, true);
+}
+void ShowUI1::onTriggerExit(engine::Collider& other) {
+    showIfTagged(uiObject, other, kJatuhTag, false);
+}
 
 } // namespace driving

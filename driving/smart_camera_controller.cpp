@@ -16,9 +16,13 @@ using engine::Vector3;
 
 namespace {
 
-Pose poseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+Pose poseOf(const Transform& t) {
+    return {t.position(), t.rotation()};
+}
 
-bool samePose(const Pose& a, const Pose& b) { return a.position == b.position && a.rotation == b.rotation; }
+bool samePose(const Pose& a, const Pose& b) {
+    return a.position == b.position && a.rotation == b.rotation;
+}
 
 } // namespace
 

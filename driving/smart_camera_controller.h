@@ -25,11 +25,11 @@ namespace driving {
 class SmartCameraController final : public engine::Component {
     ENGINE_COMPONENT(SmartCameraController)
 
-    ENGINE_FIELD(engine::Ref<engine::Transform>, Car); // empty: the object tagged "Player"
-    ENGINE_FIELD(float, PositionLerpTime) = 0.8f;      // 1/s: share of the gap closed per second of steps
-    ENGINE_FIELD(float, RotationLerpTime) = 0.8f;      // 1/s, the same for the heading
+    ENGINE_FIELD(engine::Ref<engine::Transform>, Car);         // empty: the object tagged "Player"
+    ENGINE_FIELD(float, PositionLerpTime) = 0.8f;              // 1/s: share of the gap closed per second of steps
+    ENGINE_FIELD(float, RotationLerpTime) = 0.8f;              // 1/s, the same for the heading
     ENGINE_FIELD(engine::Ref<SmartCarController>, controller); // empty: the one on Car
-    ENGINE_FIELD(bool, IsReversed) = false; // the backward view is wanted; recomputed every frame
+    ENGINE_FIELD(bool, IsReversed) = false;                    // the backward view is wanted; recomputed every frame
 
     void onFrame() override;
     void onPhysicsStep() override;

@@ -18,7 +18,7 @@ class UIdashboard final : public engine::Component {
     ENGINE_COMPONENT(UIdashboard)
 
     ENGINE_FIELD(engine::Ref<SmartCarController>, controller); // empty: the car tagged "Player"
-    ENGINE_FIELD(engine::Ref<engine::Text>, speed);             // the read-out
+    ENGINE_FIELD(engine::Ref<engine::Text>, speed);            // the read-out
 
     void onLateFrame() override;
 };

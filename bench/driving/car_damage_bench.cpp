@@ -48,7 +48,8 @@ struct DentScene {
             int inRange = 0;
             const Vector3 hit = world(kFrontCorner);
             for (Vector3 v : body->sharedMesh->vertices()) inRange += sqrLength(world(v) - hit) < 0.25f;
-            std::printf("body: %d vertices, %d within 0.5 m of the corner hit\n", body->sharedMesh->vertexCount(), inRange);
+            std::printf("body: %d vertices, %d within 0.5 m of the corner hit\n", body->sharedMesh->vertexCount(),
+                        inRange);
         }
         told = true;
     }
@@ -94,7 +95,8 @@ void Dent_Collision(benchmark::State& state) {
     DentScene scene(0.5f);
     Collision hit;
     hit.relativeVelocity = scene.damage->transform().directionToWorld({0, 0, -0.05f}); // 0.05 m/s: a touch
-    hit.contacts.push_back({scene.world(kFrontCorner), scene.damage->transform().directionToWorld({0, 0, -1}), 0, {}, {}});
+    hit.contacts.push_back(
+        {scene.world(kFrontCorner), scene.damage->transform().directionToWorld({0, 0, -1}), 0, {}, {}});
     for (auto _ : state) scene.damage->onCollisionEnter(hit);
     state.SetItemsProcessed(state.iterations() * scene.body->sharedMesh->vertexCount());
 }

@@ -37,7 +37,8 @@ const std::vector<std::shared_ptr<engine::AudioClip>>& crashClips() {
     static const std::vector<std::shared_ptr<engine::AudioClip>> clips = [] {
         std::vector<std::shared_ptr<engine::AudioClip>> list;
         for (int v = 0; v < synth::kCrashVariants; ++v)
-            list.push_back(engine::AudioClip::create("Crash" + std::to_string(v), 1, synth::kRate, synth::crashSound(v)));
+            list.push_back(
+                engine::AudioClip::create("Crash" + std::to_string(v), 1, synth::kRate, synth::crashSound(v)));
         return list;
     }();
     return clips;

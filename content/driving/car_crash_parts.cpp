@@ -34,7 +34,8 @@ void addCrashParts(engine::SceneObject& car, Vector3 bodySize, float roofHeight,
     damage.demolutionRange = kDentRange;
     damage.maxMoveDelta = kDentDepth;
     for (engine::SceneObject* panel : panels)
-        if (auto* filter = panel ? panel->getComponent<engine::MeshFilter>() : nullptr) damage.MeshList.push_back(filter);
+        if (auto* filter = panel ? panel->getComponent<engine::MeshFilter>() : nullptr)
+            damage.MeshList.push_back(filter);
 
     engine::SceneObject& sensor = engine::SceneObject::create("CrashSensor", &car);
     sensor.setLayer(driving::kCrashSensorLayer);

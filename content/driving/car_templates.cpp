@@ -108,7 +108,8 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
 
     // ---- Crash: the body and every kit part dent, the sensor plays the crash ----
     std::vector<SceneObject*> panels{&bodyPanel, &cabinPanel};
-    for (const auto* list : {&kit.FrontBumpers, &kit.RearBumpers, &kit.SideSkirts, &kit.Hoods, &kit.Roofs, &kit.spoilers})
+    for (const auto* list :
+         {&kit.FrontBumpers, &kit.RearBumpers, &kit.SideSkirts, &kit.Hoods, &kit.Roofs, &kit.spoilers})
         for (const engine::ObjectRef& part : *list) panels.push_back(part.get());
     addCrashParts(root, b, b.y * 0.5f + 0.5f, panels);
 

@@ -67,16 +67,17 @@ void addGoal(driving::UIdashboard& hud, const std::shared_ptr<engine::Material>&
     SceneObject& goal = SceneObject::create("Goal");
     const float half = kWidth * 0.5f;
     for (float side : {-1.0f, 1.0f})
-        addStaticBlock(side < 0 ? "PostLeft" : "PostRight", &goal, {kGoalX + side * (half + 0.15f), kHeight * 0.5f, kMouthZ},
-                       {0.3f, kHeight, 0.3f}, Quaternion::identity(), frame);
+        addStaticBlock(side < 0 ? "PostLeft" : "PostRight", &goal,
+                       {kGoalX + side * (half + 0.15f), kHeight * 0.5f, kMouthZ}, {0.3f, kHeight, 0.3f},
+                       Quaternion::identity(), frame);
     addStaticBlock("Crossbar", &goal, {kGoalX, kHeight + 0.15f, kMouthZ}, {kWidth + 0.6f, 0.3f, 0.3f},
                    Quaternion::identity(), frame);
     addStaticBlock("Net", &goal, {kGoalX, kHeight * 0.5f, kMouthZ + kDepth}, {kWidth + 0.6f, kHeight, 0.2f},
                    Quaternion::identity(), solidMaterial({0.9f, 0.9f, 0.92f, 1}, 0.2f));
     for (float side : {-1.0f, 1.0f})
         addStaticBlock(side < 0 ? "SideLeft" : "SideRight", &goal,
-                       {kGoalX + side * (half + 0.15f), kHeight * 0.5f, kMouthZ + kDepth * 0.5f}, {0.2f, kHeight, kDepth},
-                       Quaternion::identity(), solidMaterial({0.9f, 0.9f, 0.92f, 1}, 0.2f));
+                       {kGoalX + side * (half + 0.15f), kHeight * 0.5f, kMouthZ + kDepth * 0.5f},
+                       {0.2f, kHeight, kDepth}, Quaternion::identity(), solidMaterial({0.9f, 0.9f, 0.92f, 1}, 0.2f));
 
     // Spins over the goal so it is found from across the track.
     SceneObject& marker = addBox("Marker", goal, {kGoalX, kHeight + 1.6f, kMouthZ}, {0.8f, 0.8f, 0.1f},

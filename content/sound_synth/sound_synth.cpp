@@ -122,14 +122,14 @@ std::vector<float> repairSound() {
 
 std::vector<float> crashSound(int variant) {
     struct Crash {
-        double length;     // seconds
-        double thumpHz;    // the body's low thud, before its pitch drop
+        double length;  // seconds
+        double thumpHz; // the body's low thud, before its pitch drop
         double thumpGain;
         double crunchGain; // the tearing noise
         double crunchDecay;
         double metalHz[3]; // sheet-metal modes: inharmonic, so they ring rather than sing
         double metalGain;
-        int debris;        // small bits landing after the hit
+        int debris; // small bits landing after the hit
         uint32_t seed;
     };
     constexpr Crash kCrashes[kCrashVariants] = {

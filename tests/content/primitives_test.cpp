@@ -36,7 +36,8 @@ TEST(Primitives, DividedBoxIsTheBoxAtFullSizeInSmallOutwardFacingCells) {
         const std::vector<int> tris = mesh->triangles();
         ASSERT_EQ(tris.size() % 3, 0u);
         for (size_t t = 0; t < tris.size(); t += 3) {
-            const Vector3 a = mesh->vertices()[tris[t]], p = mesh->vertices()[tris[t + 1]], q = mesh->vertices()[tris[t + 2]];
+            const Vector3 a = mesh->vertices()[tris[t]], p = mesh->vertices()[tris[t + 1]],
+                          q = mesh->vertices()[tris[t + 2]];
             const Vector3 face = engine::normalized(engine::cross(p - a, q - a));
             EXPECT_GT(engine::dot(face, mesh->normals()[tris[t]]), 0.999f);
         }
@@ -45,7 +46,8 @@ TEST(Primitives, DividedBoxIsTheBoxAtFullSizeInSmallOutwardFacingCells) {
         for (float Vector3::*axis : {&Vector3::x, &Vector3::y, &Vector3::z}) {
             std::set<float> lines;
             for (const Vector3& v : mesh->vertices()) lines.insert(v.*axis);
-            for (auto it = std::next(lines.begin()); it != lines.end(); ++it) EXPECT_LE(*it - *std::prev(it), c.cell + 1e-5f);
+            for (auto it = std::next(lines.begin()); it != lines.end(); ++it)
+                EXPECT_LE(*it - *std::prev(it), c.cell + 1e-5f);
         }
     }
 }

@@ -25,8 +25,7 @@ protected:
         engine::installSaveStore(nullptr);
     }
     // Pixels in a top-left based rectangle that pass `test`.
-    template <class Test>
-    static int count(const engine::RgbaImage& image, int x0, int y0, int x1, int y1, Test test) {
+    template <class Test> static int count(const engine::RgbaImage& image, int x0, int y0, int x1, int y1, Test test) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) n += test(pixel(image, x, y)) ? 1 : 0;
