@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/driving/car_assets.h"
+#include "content/driving/car_crash_parts.h"
 #include "content/primitives.h"
 #include "driving/smart_car_controller.h"
 #include "driving/traction_control.h"
@@ -47,7 +48,8 @@ std::vector<engine::ObjectRef> parts(SceneObject& car, const char* group, int co
             continue;
         }
         const float k = static_cast<float>(i);
-        SceneObject& part = addBox(name, holder, at + Vector3{0, growth.y * k * 0.5f, 0}, size + growth * k, material);
+        SceneObject& part =
+            addDividedBox(name, holder, at + Vector3{0, growth.y * k * 0.5f, 0}, size + growth * k, material);
         list.push_back(&part);
     }
     return list;
@@ -83,8 +85,9 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     const auto paint = solidMaterial(def.paint, 0.9f, 0.2f);
     const auto trim = solidMaterial({0.08f, 0.08f, 0.09f, 1}, 0.4f);
     const auto glass = solidMaterial({0.1f, 0.15f, 0.2f, 0.8f}, 0.95f);
-    addBox("Body", root, {0, 0, 0}, b, paint);
-    addBox("Cabin", root, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}, glass);
+    SceneObject& bodyPanel = addDividedBox("Body", root, {0, 0, 0}, b, paint);
+    SceneObject& cabinPanel =
+        addDividedBox("Cabin", root, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}, glass);
 
     // ---- Body kit, in the garage's category order ----
     auto& kit = root.addComponent<tuning::TuningLoader>();
@@ -102,6 +105,13 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
                       {0, 0.05f, 0}, trim, true);
     kit.spoilers = parts(root, "Spoilers", n[5], {0, b.y * 0.5f + 0.2f, -b.z * 0.5f + 0.15f}, {b.x * 0.9f, 0.05f, 0.3f},
                          {0, 0.08f, 0.05f}, trim, true);
+
+    // ---- Crash: the body and every kit part dent, the sensor plays the crash ----
+    std::vector<SceneObject*> panels{&bodyPanel, &cabinPanel};
+    for (const auto* list :
+         {&kit.FrontBumpers, &kit.RearBumpers, &kit.SideSkirts, &kit.Hoods, &kit.Roofs, &kit.spoilers})
+        for (const engine::ObjectRef& part : *list) panels.push_back(part.get());
+    addCrashParts(root, b, b.y * 0.5f + 0.5f, panels);
 
     // ---- Wheels: collider, then the visual as child 0 holding one object per wheel design ----
     const float x = b.x * 0.5f - 0.1f;

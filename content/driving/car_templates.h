@@ -6,9 +6,12 @@
 //           TractionControl (the player's option onto the wheels),
 //           TuningLoader and PerformancesLoader with car number n (both key by the car index; the
 //           car's name is kept in DrivingCarDef for the name-keyed loaders still to come)
-//     Body, Cabin                    painted boxes
+//           CarDamage denting the body, the cabin and every body-kit part (R repairs)
+//     Body, Cabin                    painted boxes, finely divided so they dent
+//     CrashSensor                    trigger around the body: crash clips and the camera's jolt
 //     FrontBumpers/0..  RearBumpers/0..  SideSkirts/0..  Hoods/0..  Roofs/0..  Spoilers/0..
-//                                    one object per body-kit part, in the garage's list order
+//                                    one object per body-kit part, in the garage's list order,
+//                                    divided as the body is
 //     WheelFL WheelFR WheelRL WheelRR  WheelCollider; child 0 "Visual" follows the wheel's pose and
 //                                    holds one wheel design per entry of the garage's wheel list
 //     BrakeLampL, BrakeLampR          red point lights, dark until the player brakes
