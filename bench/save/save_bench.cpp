@@ -1,12 +1,20 @@
 // Saved progress: durable writes and in-memory reads of SaveStore, beside the simplest durable
 // alternative — rewriting one whole key-value file per change (temp file, fsync, rename).
 //
+// What each side guarantees, as measured here:
+//   SaveStoreWrite*            crash-safe when the call returns (a WAL commit, synchronous=NORMAL) and
+//                              power-safe within 100 ms (the store's flusher thread fdatasync()s the log
+//                              after writes; "syncs" counts those syncs per second of the run)
+//   FileRewriteWriteInt/fsync:1  power-safe when the call returns (fsync before the rename)
+//   FileRewriteWriteInt/fsync:0  crash-safe when the call returns, power-safe whenever the OS writes back
+//
 // Both sides hold the same key set, shaped like a full garage: per-car flags, fitted parts, stats and
 // colours for 12 cars plus the shared keys, about 500 in all.
 #include "engine/save/save_store.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -56,8 +64,21 @@ const std::vector<std::string>& keys() {
 
 // ---- SaveStore ----
 
-std::unique_ptr<engine::SaveStore> filledStore(const TempDir& dir) {
-    std::unique_ptr<engine::SaveStore> store = engine::SaveStore::open(dir.path / "profile.db");
+// Syncs the flusher ran for the store, counted on its thread.
+struct SyncCounter {
+    std::atomic<int64_t> syncs{0};
+    int64_t atStart = 0;
+    void start() { atStart = syncs.load(); }
+    void report(benchmark::State& state) {
+        state.counters["syncs"] = benchmark::Counter(static_cast<double>(syncs.load() - atStart), benchmark::Counter::kIsRate);
+    }
+};
+
+std::unique_ptr<engine::SaveStore> filledStore(const TempDir& dir, SyncCounter* counter = nullptr) {
+    engine::SaveStoreDef def;
+    def.file = dir.path / "profile.db";
+    if (counter) def.onSynced = [counter](uint64_t) { counter->syncs.fetch_add(1, std::memory_order_relaxed); };
+    std::unique_ptr<engine::SaveStore> store = engine::SaveStore::open(def);
     for (const std::string& key : keys()) store->writeInt(key, 1);
     return store;
 }
@@ -65,7 +86,9 @@ std::unique_ptr<engine::SaveStore> filledStore(const TempDir& dir) {
 // Every iteration is one committed transaction: a new value (the store skips rewriting an equal one).
 void SaveStoreWriteInt(benchmark::State& state) {
     TempDir dir;
-    std::unique_ptr<engine::SaveStore> store = filledStore(dir);
+    SyncCounter counter;
+    std::unique_ptr<engine::SaveStore> store = filledStore(dir, &counter);
+    counter.start();
     const std::vector<std::string>& k = keys();
     size_t i = 0;
     int value = 2;
@@ -74,12 +97,15 @@ void SaveStoreWriteInt(benchmark::State& state) {
         if (++i == k.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
+    counter.report(state);
 }
 BENCHMARK(SaveStoreWriteInt)->MinTime(2.0)->UseRealTime();
 
 void SaveStoreWriteFloat(benchmark::State& state) {
     TempDir dir;
-    std::unique_ptr<engine::SaveStore> store = filledStore(dir);
+    SyncCounter counter;
+    std::unique_ptr<engine::SaveStore> store = filledStore(dir, &counter);
+    counter.start();
     const std::vector<std::string>& k = keys();
     size_t i = 0;
     float value = 0.5f;
@@ -89,12 +115,15 @@ void SaveStoreWriteFloat(benchmark::State& state) {
         if (++i == k.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
+    counter.report(state);
 }
 BENCHMARK(SaveStoreWriteFloat)->MinTime(2.0)->UseRealTime();
 
 void SaveStoreWriteString(benchmark::State& state) {
     TempDir dir;
-    std::unique_ptr<engine::SaveStore> store = filledStore(dir);
+    SyncCounter counter;
+    std::unique_ptr<engine::SaveStore> store = filledStore(dir, &counter);
+    counter.start();
     const std::vector<std::string>& k = keys();
     size_t i = 0;
     char text[16];
@@ -105,6 +134,7 @@ void SaveStoreWriteString(benchmark::State& state) {
         if (++i == k.size()) i = 0;
     }
     state.SetItemsProcessed(state.iterations());
+    counter.report(state);
 }
 BENCHMARK(SaveStoreWriteString)->MinTime(2.0)->UseRealTime();
 

@@ -6,9 +6,11 @@
 
 #include "content/body_kit_models.h"
 #include "content/driving/car_assets.h"
+#include "content/driving/car_crash_parts.h"
 #include "content/primitives.h"
 #include "content/tuning_catalogue.h"
 #include "driving/smart_car_controller.h"
+#include "driving/traction_control.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
@@ -32,6 +34,7 @@ namespace {
 constexpr float kWheelRadius = 0.4f;
 constexpr float kWheelWidth = 0.28f;
 constexpr float kWheelDrop = 0.2f; // wheel mount below the body's origin
+constexpr float kGravity = 9.81f;  // m/s^2
 
 struct WheelMount {
     const char* name;
@@ -46,6 +49,7 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     body.mass = def.mass;
     body.centerOfMass = {0, -0.3f, 0};
     body.angularDrag = 0.1f;
+    body.airDrag = def.airDrag;
     body.collisionDetectionMode = engine::CollisionDetectionMode::Continuous;
     body.interpolation = engine::RigidBodyInterpolation::Interpolate; // drawn smoothly between 50 Hz steps
     auto& hull = root.addComponent<engine::BoxCollider>();
@@ -56,12 +60,14 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     controller.maxMotorTorque = def.maxMotorTorque;
     controller.maxSteeringAngle = def.maxSteeringAngle;
     controller.EngineSound = engineLoopClip();
+    root.addComponent<driving::TractionControl>(); // the player's option onto the wheels below
 
     // ---- Body ----
     const auto paint = solidMaterial(def.paint, 0.9f, 0.2f);
     const auto glass = solidMaterial({0.1f, 0.15f, 0.2f, 0.8f}, 0.95f);
-    addBox("Body", root, {0, 0, 0}, b, paint);
-    addBox("Cabin", root, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}, glass);
+    SceneObject& bodyPanel = addDividedBox("Body", root, {0, 0, 0}, b, paint);
+    SceneObject& cabinPanel =
+        addDividedBox("Cabin", root, {0, b.y * 0.5f + 0.25f, -0.2f}, {b.x * 0.85f, 0.5f, b.z * 0.45f}, glass);
 
     // ---- Body kit, the garage's parts in the garage's list order ----
     auto& kit = root.addComponent<tuning::TuningLoader>();
@@ -74,6 +80,13 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     kit.Hoods = parts[3];
     kit.Roofs = parts[4];
     kit.spoilers = parts[5];
+
+    // ---- Crash: the body and every kit part dent, the sensor plays the crash ----
+    std::vector<SceneObject*> panels{&bodyPanel, &cabinPanel};
+    for (const auto* list :
+         {&kit.FrontBumpers, &kit.RearBumpers, &kit.SideSkirts, &kit.Hoods, &kit.Roofs, &kit.spoilers})
+        for (const engine::ObjectRef& part : *list) panels.push_back(part.get());
+    addCrashParts(root, b, b.y * 0.5f + 0.5f, panels);
 
     // ---- Wheels: collider, then the visual as child 0 holding one object per wheel design ----
     const float x = b.x * 0.5f - 0.1f;
@@ -90,12 +103,19 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
         auto& wheel = mount.addComponent<engine::WheelCollider>();
         wheel.radius = kWheelRadius;
         wheel.mass = 20;
+        wheel.forwardFriction.stiffness = def.tyreGrip;
+        wheel.sidewaysFriction.stiffness = def.tyreGrip;
+        wheel.drive.fullTorqueSpeed = def.fullTorqueSpeed;
+        wheel.drive.maxForwardSpeed = def.maxForwardSpeed;
+        wheel.drive.maxReverseSpeed = def.maxReverseSpeed;
         wheels[w] = &wheel;
         SceneObject& visual = SceneObject::create("Visual", &mount);
         *designLists[w] = addWheelDesigns(visual, kWheelRadius, kWheelWidth, mounts[w].at.x < 0 ? -1.0f : 1.0f,
                                           def.wheelDesigns);
     }
-    controller.axleInfos.push_back({wheels[0], wheels[1], false, true});
+    // All four wheels drive: the motor torque is also the only brake, and a car braked by its rear
+    // wheels alone would need twice the distance.
+    controller.axleInfos.push_back({wheels[0], wheels[1], true, true});
     controller.axleInfos.push_back({wheels[2], wheels[3], true, false});
 
     // ---- Brake lamps and plate ----
@@ -148,13 +168,25 @@ DrivingCarDef drivingCarFor(int number, const CarEntry& entry) {
     def.number = number;
     def.name = entry.name;
     def.paint = entry.paint;
-    // The torque stat is newton metres at the crank (240 to 470 in the shipped roster); the clamp
-    // keeps an odd catalogue entry drivable.
-    def.maxMotorTorque = std::clamp(entry.torque * 3.5f, 600.0f, 2000.0f);
-    // Longer, heavier bodies for the faster cars: a visible difference between templates.
+    // Longer bodies for the faster cars: a visible difference between templates.
     const float size = std::clamp(entry.topSpeed / 230.0f, 0.85f, 1.15f);
     def.bodySize = {1.8f, 0.6f, 4.2f * size};
-    def.mass = 1200 * size;
+    // The bigger engines weigh more: 1270 kg at 180 hp, 1840 kg at 560 hp. The clamps keep an odd
+    // catalogue entry drivable.
+    def.mass = std::clamp(1000 + 1.5f * entry.horsePower, 900.0f, 2500.0f);
+    // Full reverse input brakes by the wheel torque alone: 1 g of it, about 40 m from 100 km/h with
+    // the air's help (the rear tyres, unloaded as the car pitches, give a little less). The same
+    // torque launches the car, and the fitted stages add to it.
+    def.maxMotorTorque = kGravity * def.mass * kWheelRadius / 4;
+    // Power at the wheels: what the catalogue's top speed takes against the air and the tyres.
+    const float top = std::clamp(entry.topSpeed, 80.0f, 400.0f) / 3.6f;
+    const float rolling = engine::WheelCollider{}.rollingResistance * def.mass * kGravity;
+    const float power = def.airDrag * top * top * top + rolling * top;
+    // Below this speed the torque is the limit, above it the power: a stage that adds torque adds
+    // power in proportion, as a bigger engine on the same gearing would.
+    def.fullTorqueSpeed = power / (4 * def.maxMotorTorque / kWheelRadius);
+    // Room above the catalogue's top speed for the stages to raise it.
+    def.maxForwardSpeed = 1.3f * top;
     return def;
 }
 

@@ -54,6 +54,12 @@ int runApplication(const AppOptions& options) {
     if (options.script == "-") {
         script = &std::cin;
     } else if (!options.script.empty()) {
+        // A folder opens as a stream on Linux and reads as empty: the run would do nothing and succeed.
+        std::error_code ec;
+        if (fs::is_directory(launchDir / options.script, ec)) {
+            logError("APP: the script " + options.script + " is a folder, not a file of commands");
+            return 1;
+        }
         scriptFile.open(launchDir / options.script);
         if (!scriptFile) {
             logError("APP: cannot read the script " + options.script);
@@ -88,16 +94,24 @@ int runApplication(const AppOptions& options) {
     if (script) {
         ConsoleDevices hooks = run.devices->consoleHooks();
         hooks.runFrame = [&run] { run.frame(); };
-        hooks.frameSeconds = [&run] { return run.devices->frameSeconds(); };
         Console console(std::move(hooks), std::cout);
         std::string line;
+        bool quit = false;
         while (!run.stop && std::getline(*script, line)) {
             Console::Result r = console.execute(line);
             if (r == Console::Result::Error) {
                 exitCode = 1;
                 break;
             }
-            if (r == Console::Result::Quit) break;
+            if (r == Console::Result::Quit) {
+                quit = true;
+                break;
+            }
+        }
+        // The end of the commands must be the end of the file, not a read that failed halfway.
+        if (exitCode == 0 && !quit && !run.stop && script->bad()) {
+            logError("APP: reading the script " + options.script + " failed");
+            exitCode = 1;
         }
     } else {
         while (!run.stop) run.frame();

@@ -93,20 +93,32 @@ Console::Result Console::runFrames(const std::vector<std::string>& w) {
 }
 
 Console::Result Console::runSeconds(const std::vector<std::string>& w) {
+    // A day of game time is far past any script's need; beyond it (1e20, inf) the run could never end.
+    constexpr float kMaxSeconds = 86400;
+    // Frames in a row that add no game time before the game counts as paused (time scale 0): two
+    // seconds of frames at 60 per second.
+    constexpr int kPausedFrames = 120;
     float s = 0;
-    if (w.size() != 2 || !parseValue(w[1], s) || s < 0) return fail("usage: seconds S (S >= 0)");
+    if (w.size() != 2 || !parseValue(w[1], s) || !std::isfinite(s) || s < 0 || s > kMaxSeconds)
+        return fail("usage: seconds S (0 <= S <= 86400)");
     if (!m_devices.runFrame) return fail("seconds: no frame loop");
-    const double target = static_cast<double>(Time::time()) + s;
-    // A paused game (time scale 0) never reaches the target: give up after the frames it would take.
-    const float step = m_devices.frameSeconds ? m_devices.frameSeconds() : 1.0f / 60.0f;
-    const long limit = static_cast<long>(std::ceil(s / std::max(step, 1e-4f))) + 2;
+    // Game time as the frames really add it, not an estimate from one frame's length: in a window one slow
+    // frame (a screenshot) would otherwise set the pace for all the others.
+    double passed = 0;
+    int still = 0;
     long ran = 0;
-    while (Time::time() + 1e-6 < target && ran < limit) {
+    while (passed + 1e-6 < s) {
         m_devices.runFrame();
         ++ran;
+        const float added = Time::deltaTime();
+        if (added > 0) {
+            passed += added;
+            still = 0;
+        } else if (++still >= kPausedFrames) {
+            logWarning("CONSOLE: seconds " + w[1] + ": game time is paused; ran " + std::to_string(ran) + " frames");
+            break;
+        }
     }
-    if (Time::time() + 1e-6 < target)
-        logWarning("CONSOLE: seconds " + w[1] + ": game time is paused; ran " + std::to_string(ran) + " frames");
     return Result::Continue;
 }
 
@@ -215,7 +227,9 @@ Console::Result Console::keyCommand(const std::vector<std::string>& w) {
 
 Console::Result Console::axisCommand(const std::vector<std::string>& w) {
     float v = 0;
-    if (w.size() != 3 || !parseValue(w[2], v)) return fail("usage: axis NAME VALUE");
+    // The range a stick or the keys give; anything past it (1e30, nan) is a typing mistake that would
+    // otherwise reach the car as a thousandfold throttle.
+    if (w.size() != 3 || !parseValue(w[2], v) || !(v >= -1 && v <= 1)) return fail("usage: axis NAME VALUE (-1 to 1)");
     if (!m_devices.axis) return fail("axis: no input");
     return m_devices.axis(w[1], v) ? Result::Continue : fail("unknown axis '" + w[1] + "'");
 }
@@ -232,19 +246,22 @@ Console::Result Console::saveCommand(const std::vector<std::string>& w) {
     }
     if (w.size() == 5 && w[1] == "set") {
         const std::string& type = w[3];
+        bool saved = false;
         if (type == "int") {
             int v;
             if (!parseValue(w[4], v)) return fail("save set: '" + w[4] + "' is not an int");
-            store.writeInt(w[2], v);
+            saved = store.writeInt(w[2], v);
         } else if (type == "float") {
             float v;
             if (!parseValue(w[4], v)) return fail("save set: '" + w[4] + "' is not a float");
-            store.writeFloat(w[2], v);
+            saved = store.writeFloat(w[2], v);
         } else if (type == "string") {
-            store.writeString(w[2], w[4]);
+            saved = store.writeString(w[2], w[4]);
         } else {
             return fail("save set: type must be int, float or string");
         }
+        // The store logged why; a tool must not take the value as saved.
+        if (!saved) return fail("save set: the store refused to save " + w[2]);
         return Result::Continue;
     }
     return fail("usage: save get KEY | save set KEY int|float|string VALUE");

@@ -29,7 +29,6 @@ namespace engine::app {
 // the frame loop. A missing hook makes its command an error.
 struct ConsoleDevices {
     std::function<void()> runFrame;                               // one whole frame
-    std::function<float()> frameSeconds;                          // game seconds one frame adds
     std::function<bool(std::string_view key, bool down)> key;     // false: unknown key name
     std::function<bool(std::string_view key)> pressKey;           // down this frame, up next frame
     std::function<bool(std::string_view axis, float value)> axis; // false: unknown axis name

@@ -16,7 +16,14 @@ Bounds Bounds::fromMinMax(Vector3 lo, Vector3 hi) { return {(lo + hi) * 0.5f, (h
 
 void Mesh::setVertices(std::vector<Vector3> vertices) {
     const int count = static_cast<int>(vertices.size());
+    // Triangles were checked against the old count; as many vertices or more still fit them all.
+    // Dents and spring sheets rewrite every vertex of a dense mesh each time: skip the index scan.
+    const bool trianglesStillFit = vertices.size() >= m_vertices.size();
     m_vertices = std::move(vertices);
+    if (trianglesStillFit) {
+        markModified();
+        return;
+    }
     for (auto& tris : m_subMeshes) {
         if (std::any_of(tris.begin(), tris.end(), [count](int i) { return i >= count; })) {
             log("MESH: " + name + ": " + std::to_string(count) +

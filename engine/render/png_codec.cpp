@@ -1,6 +1,7 @@
 // decodePng(data)
 //   | signature checked before libpng sees the data (a clear line for "not a PNG")
-//   | user limits set: width, height, chunk cache, chunk allocation
+//   | chunk lengths walked before libpng sees them: none may state more bytes than the data holds
+//   | user limits set: width, height, chunk cache, chunk allocation; ancillary chunks we never use skipped
 //   | IHDR read; decoded size checked against maxBytes before any pixel buffer exists
 //   | transforms to 8-bit RGBA; rows read (interlace passes handled by libpng)
 //   | rows read through png_read_end, so a truncated or corrupt tail is refused too
@@ -9,6 +10,7 @@
 
 #include <png.h>
 
+#include <cctype>
 #include <csetjmp>
 #include <cstring>
 #include <string>
@@ -54,6 +56,31 @@ std::string describeSignature(std::span<const uint8_t> data) {
     return "not a PNG file";
 }
 
+uint32_t bigEndian32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           static_cast<uint32_t>(p[3]);
+}
+
+// Every chunk up to IEND must fit in the data: libpng allocates some chunks at their stated length before
+// it has read a byte of them. Empty when the layout is sound; a reason naming the chunk otherwise.
+std::string describeChunkLayout(std::span<const uint8_t> data) {
+    constexpr uint32_t kMaxChunkLength = 0x7fffffff; // the PNG format's own limit
+    for (size_t offset = 8; offset + 12 <= data.size();) {
+        const uint32_t length = bigEndian32(data.data() + offset);
+        std::string type(reinterpret_cast<const char*>(data.data() + offset + 4), 4);
+        for (char& c : type)
+            if (!std::isalpha(static_cast<unsigned char>(c))) c = '?';
+        if (length > kMaxChunkLength)
+            return "chunk " + type + " states " + std::to_string(length) + " bytes, over the format's limit";
+        if (length > data.size() - offset - 12)
+            return "chunk " + type + " states " + std::to_string(length) + " bytes but only " +
+                   std::to_string(data.size() - offset - 12) + " follow (truncated or damaged)";
+        if (type == "IEND") break;
+        offset += 12 + static_cast<size_t>(length);
+    }
+    return {};
+}
+
 // The setjmp frame: only trivially destructible locals here.
 bool decodeInto(png_structp png, png_infop info, const PngLimits& limits, RgbaImage& out, ReadState& state) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -62,6 +89,11 @@ bool decodeInto(png_structp png, png_infop info, const PngLimits& limits, RgbaIm
     png_set_user_limits(png, limits.maxWidth, limits.maxHeight);
     png_set_chunk_cache_max(png, limits.maxChunks);
     png_set_chunk_malloc_max(png, limits.maxChunkBytes);
+    // libpng 1.6 reads tEXt, zTXt, iTXt, sPLT, eXIf and iCCP whole at their stated length, and the chunk
+    // limit above does not apply to them: a 106-byte file stating a 2 GB text chunk made it allocate 2 GB.
+    // We use none of them (no gamma, colour profile, background or text), so all ancillary chunks but
+    // tRNS are skipped unread: -1 is libpng's own list of exactly those. Their CRCs are still checked.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     // CRC errors in critical chunks stay errors; a bad CRC in an ancillary chunk drops that chunk.
     png_set_crc_action(png, PNG_CRC_DEFAULT, PNG_CRC_DEFAULT);
 
@@ -102,6 +134,10 @@ bool decodeInto(png_structp png, png_infop info, const PngLimits& limits, RgbaIm
 std::optional<RgbaImage> decodePng(std::span<const uint8_t> data, std::string_view what, const PngLimits& limits) {
     const std::string name(what);
     if (std::string bad = describeSignature(data); !bad.empty()) {
+        log("IMAGE: " + name + ": " + bad);
+        return std::nullopt;
+    }
+    if (std::string bad = describeChunkLayout(data); !bad.empty()) {
         log("IMAGE: " + name + ": " + bad);
         return std::nullopt;
     }

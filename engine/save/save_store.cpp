@@ -1,6 +1,10 @@
 #include "engine/save/save_store.h"
 
 #include "engine/core/log.h"
+#include "engine/save/detail/log_flusher.h"
+#include "engine/save/detail/set_aside.h"
+#include "engine/save/detail/store_identity.h"
+#include "engine/save/detail/store_lock.h"
 
 #include <sqlite3.h>
 
@@ -8,20 +12,22 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
-// SaveStore::open(file)
-//   | openDatabase()    open, integrity check, schema check; creates the schema in an empty file
-//   | attach()          prepares the statements, loads every row into memory
-//   | on a corrupt or foreign file: moveAside(), then openDatabase() once more on the fresh path
+// SaveStore::open(def)
+//   | StoreLock::acquire()  one owner per file; busy for the whole wait: in-memory store
+//   | looksLikeDatabase()   a non-empty file without SQLite's header is damaged before SQLite sees it
+//   | checkLog()            a log beside the file: replay it only when it is this store's own
+//   | openDatabase()        open, integrity check, schema check; creates the schema in an empty file
+//   | attach()              prepares the statements, loads every row into memory
+//   | LogFlusher            starts: syncs the log in the background after writes
+//   | on a corrupt or foreign file: moveDatabaseAside(), then openDatabase() once more on the fresh path
 //   | on anything else: the file stays as it is and the session runs on an in-memory store
 //
-// writeX(key, value)  -> one autocommit upsert through a statement prepared once; memory follows on success
+// writeX(key, value)  -> one commit through a statement prepared once; memory follows on success
+//                        the first commit of each log also rewrites the identity row (store_identity.h)
 // readX(key, default) -> the in-memory map only
 
 namespace engine {
@@ -29,15 +35,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+namespace detail = save::detail;
+
 // Marks our files in the database header, so a foreign SQLite file is told apart from an old save.
-constexpr int kApplicationId = 0x52564c4e; // "RVLN"
-constexpr int kSchemaVersion = 1;
+constexpr int kApplicationId = detail::kSaveApplicationId;
+// 2 added the identity table; a version 1 save gets it on its first open.
+constexpr int kSchemaVersion = 2;
+constexpr int kFirstVersionWithIdentity = 2;
 
 // Small pages: a commit appends every page it touched to the WAL, and a save holds a few hundred short
 // rows, so 1 KiB pages write a quarter of the bytes of the 4 KiB default for the same upsert.
 constexpr int kPageSize = 1024;
 // Pages in the WAL before it is copied back into the database (two fsyncs each time). 4000 pages of
-// 1 KiB keep the WAL near 4 MiB at most.
+// 1 KiB keep the WAL near 4 MiB at most. The store runs these checkpoints itself (onLogCommit), as it
+// must know when a new log begins.
 constexpr int kAutoCheckpointPages = 4000;
 // Another process holding the file (a second game instance, a database browser): wait this long, then
 // give up instead of freezing the game.
@@ -56,6 +67,9 @@ const char* const kUpsert = "INSERT INTO save_values(key, type, value) VALUES(?1
                             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 const char* const kEraseAll = "DELETE FROM save_values";
 const char* const kSelectAll = "SELECT key, type, value FROM save_values";
+const char* const kCreateIdentity = "CREATE TABLE store_identity(stamp TEXT NOT NULL)";
+const char* const kSelectIdentity = "SELECT stamp FROM store_identity";
+const char* const kStamp = "UPDATE store_identity SET stamp = ?1";
 
 enum class Verdict {
     Ready,    // usable
@@ -158,7 +172,7 @@ Opened openDatabase(const std::string& path) {
     // A save from a newer build is intact, just not ours to read: keep it for that build.
     if (!empty && version > kSchemaVersion)
         return failed(db, Verdict::Unusable, "saved by a newer version of the game (" + std::to_string(version) + ")");
-    if (!empty && version != kSchemaVersion)
+    if (!empty && version < 1)
         return failed(db, Verdict::Corrupt, "unknown save version " + std::to_string(version));
     // Checked before anything below touches the file, so a file that is moved aside keeps its bytes.
     std::string columns;
@@ -169,79 +183,58 @@ Opened openDatabase(const std::string& path) {
         if (columns != "key,type,value") return failed(db, Verdict::Corrupt, "wrong schema");
     }
 
+    if (!empty && version >= kFirstVersionWithIdentity) {
+        std::string stamp;
+        if ((rc = queryText(db, kSelectIdentity, stamp)) != SQLITE_OK || !detail::parseIdentity(stamp))
+            return failed(db, Verdict::Corrupt, "wrong schema (no store identity)");
+    }
+
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
-    // The page size only takes on a file without pages, so set it before anything is written.
-    if (empty) exec(db, ("PRAGMA page_size = " + std::to_string(kPageSize)).c_str());
+    if (empty) {
+        // A new save is made whole on the disk before the first write: in a rollback journal with full
+        // syncs, so the schema never lives only in an unsynced log. The page size only takes on a file
+        // without pages, so it is set before anything is written.
+        const std::string create =
+            "PRAGMA page_size = " + std::to_string(kPageSize) + ";PRAGMA journal_mode = DELETE;" +
+            "PRAGMA synchronous = FULL;BEGIN IMMEDIATE;" + kCreateSchema + ";" + kCreateIdentity +
+            ";INSERT INTO store_identity(stamp) VALUES('" + detail::identityText(detail::newStoreIdentity()) +
+            "');PRAGMA application_id = " + std::to_string(kApplicationId) +
+            ";PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT";
+        if ((rc = exec(db, create.c_str())) != SQLITE_OK) return failedWith(db, rc);
+    }
 
     std::string mode;
     if ((rc = queryText(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) return failedWith(db, rc);
     if (mode != "wal")
         log("SAVE: " + path + " cannot use a write-ahead log (journal mode " + mode + "); saving is slower");
     // Debian's SQLite defaults to FULL even in WAL mode: one fsync per commit. NORMAL commits survive a
-    // crash or kill of the game, which is what a save must withstand.
+    // crash or kill of the game; the store's flusher thread makes them survive a power cut soon after.
     if ((rc = exec(db, "PRAGMA synchronous = NORMAL")) != SQLITE_OK) return failedWith(db, rc);
-    exec(db, ("PRAGMA wal_autocheckpoint = " + std::to_string(kAutoCheckpointPages)).c_str());
 
-    if (empty) {
-        const std::string create = std::string("BEGIN IMMEDIATE;") + kCreateSchema +
-                                   ";PRAGMA application_id = " + std::to_string(kApplicationId) +
-                                   ";PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT";
-        if ((rc = exec(db, create.c_str())) != SQLITE_OK) return failedWith(db, rc);
+    if (!empty && version < kFirstVersionWithIdentity) {
+        const std::string upgrade = std::string("BEGIN IMMEDIATE;") + kCreateIdentity +
+                                    ";INSERT INTO store_identity(stamp) VALUES('" +
+                                    detail::identityText(detail::newStoreIdentity()) +
+                                    "');PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";COMMIT";
+        if ((rc = exec(db, upgrade.c_str())) != SQLITE_OK) {
+            exec(db, "ROLLBACK");
+            return failedWith(db, rc);
+        }
     }
     return {db, Verdict::Ready, {}};
 }
 
-// "20261223-023000": a stamp for file names, in UTC so names sort by time in every time zone.
-std::string timeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-bool exists(const std::string& path) {
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
-}
-
-// Renames without ever replacing `to`; false with errno set on failure (EEXIST when `to` exists).
-bool renameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // File systems without RENAME_NOREPLACE: link() refuses an existing target just the same.
-    if (::link(from.c_str(), to.c_str()) != 0) return false;
-    ::unlink(from.c_str());
-    return true;
-}
-
-// Moves a bad database (and its WAL) out of the way under a name no file has yet.
-std::optional<std::string> moveAside(const std::string& path, std::string& error) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = "not a regular file";
-        return std::nullopt;
-    }
-    const std::string base = path + ".corrupt-" + timeStamp();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string target = attempt == 0 ? base : base + "-" + std::to_string(attempt);
-        if (exists(target) || exists(target + "-wal") || exists(target + "-shm")) continue;
-        if (!renameNoReplace(path, target)) {
-            if (errno == EEXIST) continue;
-            error = std::strerror(errno);
-            return std::nullopt;
-        }
-        // The WAL belongs to the old file: left in place, SQLite would replay it into the fresh store.
-        // The -shm file is only an index of the WAL and is rebuilt from it.
-        if (exists(path + "-wal") && !renameNoReplace(path + "-wal", target + "-wal"))
-            ::unlink((path + "-wal").c_str());
-        ::unlink((path + "-shm").c_str());
-        return target;
-    }
-    error = "no free name";
-    return std::nullopt;
+// The first bytes of every SQLite database. A short file without them is damaged, not new: SQLite itself
+// takes a file too short for a header as empty and would write a fresh save over it.
+bool looksLikeDatabase(const std::string& path) {
+    static const char kHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return true; // missing or unreadable: openDatabase() tells which
+    char header[sizeof kHeader];
+    const size_t got = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    return got == 0 || (got == sizeof header && std::memcmp(header, kHeader, sizeof header) == 0);
 }
 
 bool sameValue(const auto& a, const auto& b) {
@@ -268,8 +261,22 @@ std::string quoted(std::string_view key) {
 
 // ---- Opening ----
 
+SaveStore::SaveStore() = default;
+
 std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file) {
-    const std::string path = file.string();
+    SaveStoreDef def;
+    def.file = file;
+    return open(def);
+}
+
+std::unique_ptr<SaveStore> SaveStore::open(const SaveStoreDef& def) {
+    const std::string path = def.file.string();
+    auto lock = std::make_unique<detail::StoreLock>(detail::StoreLock::acquire(def.file, def.lockWait));
+    if (lock->state() == detail::StoreLock::State::Busy) {
+        logError("SAVE: cannot open " + path + " (another running game holds it); progress of this session will not " +
+                 "be kept");
+        return openInMemory();
+    }
     std::unique_ptr<SaveStore> store(new SaveStore);
 
     // Our header but not our table reads as SQLITE_ERROR ("no such table"): a damaged or foreign file.
@@ -281,16 +288,48 @@ std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file) {
         return false;
     };
 
-    Opened opened = openDatabase(path);
-    if (attach(opened)) return store;
+    Opened opened;
+    detail::LogCheck log;
+    if (!looksLikeDatabase(path)) {
+        opened = {nullptr, Verdict::Corrupt, "not an SQLite database"};
+    } else {
+        // Before SQLite opens the file: it would replay any valid log it finds, whoever wrote it.
+        log = detail::checkLog(def.file, path + "-wal");
+        if (log.verdict == detail::LogVerdict::Foreign || log.verdict == detail::LogVerdict::Stale) {
+            const bool foreign = log.verdict == detail::LogVerdict::Foreign;
+            std::string error;
+            const std::optional<std::string> aside = detail::moveLogAside(path, foreign ? "foreign" : "stale", error);
+            if (!aside) {
+                logError("SAVE: cannot open " + path + " (the write-ahead log beside it is not its own and cannot be " +
+                         "moved aside: " + error + "); progress of this session will not be kept");
+                return openInMemory();
+            }
+            logWarning("SAVE: " + path + "-wal " +
+                       (foreign ? "was written by another save" : "is a log from another point in this save's life") +
+                       "; moved aside to " + *aside + ", not replayed");
+        }
+        opened = openDatabase(path);
+    }
+    if (attach(opened)) {
+        if (log.verdict == detail::LogVerdict::Ours)
+            logWarning("SAVE: " + path + ": replayed " + std::to_string(log.transactions) +
+                       " saved changes from a session that did not close");
+        store->startFileSession(def);
+        store->m_lock = std::move(lock);
+        return store;
+    }
 
     if (opened.verdict == Verdict::Corrupt) {
         std::string error;
-        if (std::optional<std::string> aside = moveAside(path, error)) {
+        if (std::optional<std::string> aside = detail::moveDatabaseAside(path, error)) {
             logError("SAVE: " + path + " is unreadable (" + opened.reason + "); moved aside to " + *aside +
                      ", starting a fresh save");
             opened = openDatabase(path);
-            if (attach(opened)) return store;
+            if (attach(opened)) {
+                store->startFileSession(def);
+                store->m_lock = std::move(lock);
+                return store;
+            }
         } else {
             opened.reason += "; could not move it aside: " + error;
         }
@@ -298,6 +337,42 @@ std::unique_ptr<SaveStore> SaveStore::open(const fs::path& file) {
 
     logError("SAVE: cannot open " + path + " (" + opened.reason + "); progress of this session will not be kept");
     return openInMemory();
+}
+
+void SaveStore::startFileSession(const SaveStoreDef& def) {
+    m_path = def.file.string();
+    // Whatever the log holds now (a replayed session, the identity row an old save just got) is folded
+    // into the file at once: the file is whole, and the session's first commit begins a new log that
+    // carries this store's identity from its first transaction. A log left from before that point
+    // could not show whose it is.
+    exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)");
+
+    std::string text;
+    std::optional<detail::StoreIdentity> identity;
+    if (queryText(m_db, kSelectIdentity, text) == SQLITE_OK) identity = detail::parseIdentity(text);
+    if (identity && sqlite3_prepare_v3(m_db, kStamp, -1, SQLITE_PREPARE_PERSISTENT, &m_stamp, nullptr) == SQLITE_OK) {
+        m_token = identity->token;
+        m_generation = identity->generation;
+        m_stampPending = true; // no log is open: the session's first commit begins one
+    }
+    // Replaces SQLite's own automatic checkpoints (sqlite3_wal_autocheckpoint is this same hook).
+    sqlite3_wal_hook(m_db, onLogCommit, this);
+
+    std::string mode;
+    if (queryText(m_db, "PRAGMA journal_mode", mode) == SQLITE_OK && mode == "wal") {
+        const fs::path folder = def.file.has_parent_path() ? def.file.parent_path() : fs::path(".");
+        m_flusher = std::make_unique<detail::LogFlusher>(m_path + "-wal", folder, def.onSynced);
+    }
+}
+
+int SaveStore::onLogCommit(void* self, sqlite3* db, const char* schema, int frames) {
+    if (frames < kAutoCheckpointPages) return SQLITE_OK;
+    int logFrames = 0, copied = 0;
+    // Only a log copied whole is started afresh by the next commit; that commit must carry the identity.
+    if (sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied) == SQLITE_OK &&
+        copied == logFrames)
+        static_cast<SaveStore*>(self)->m_stampPending = true;
+    return SQLITE_OK;
 }
 
 std::unique_ptr<SaveStore> SaveStore::openInMemory() {
@@ -386,8 +461,12 @@ int SaveStore::attach(sqlite3* db, std::string& reason) {
 }
 
 SaveStore::~SaveStore() {
+    // The last sync and the join come before SQLite folds the log into the file and deletes it; the
+    // lock (a member) is released only after the file is closed.
+    m_flusher.reset();
     sqlite3_finalize(m_upsert);
     sqlite3_finalize(m_eraseAll);
+    sqlite3_finalize(m_stamp);
     sqlite3_close_v2(m_db);
 }
 
@@ -422,31 +501,31 @@ std::optional<SaveStore::Value> SaveStore::peek(std::string_view key) const {
 
 // ---- Writing ----
 
-void SaveStore::writeInt(std::string_view key, int value) {
-    write(key, value);
+bool SaveStore::writeInt(std::string_view key, int value) {
+    return write(key, value);
 }
 
-void SaveStore::writeFloat(std::string_view key, float value) {
+bool SaveStore::writeFloat(std::string_view key, float value) {
     // One NaN bit pattern, the one a reload gives back, so memory and disk agree.
-    write(key, std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : value);
+    return write(key, std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : value);
 }
 
-void SaveStore::writeString(std::string_view key, std::string_view value) {
-    write(key, std::string(value));
+bool SaveStore::writeString(std::string_view key, std::string_view value) {
+    return write(key, std::string(value));
 }
 
-void SaveStore::write(std::string_view key, Value value) {
+bool SaveStore::write(std::string_view key, Value value) {
     auto it = m_values.find(key);
     // Memory mirrors the disk, so an equal value is already saved; some screens rewrite on every refresh.
     if (it != m_values.end() &&
         std::visit([](const auto& a, const auto& b) { return sameValue(a, b); }, it->second, value))
-        return;
+        return true;
     if (!m_upsert) { // only after an in-memory store ran out of memory
         if (it != m_values.end())
             it->second = std::move(value);
         else
             m_values.emplace(std::string(key), std::move(value));
-        return;
+        return true;
     }
 
     // The key and string outlive the step; SQLITE_STATIC spares copying them. sqlite3_bind_text64 refuses
@@ -469,35 +548,71 @@ void SaveStore::write(std::string_view key, Value value) {
         break;
     }
     }
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(m_upsert);
-        sqlite3_reset(m_upsert);
-    }
+    if (rc == SQLITE_OK) rc = commit(m_upsert);
     if (rc != SQLITE_DONE) {
         reportFailure("save " + quoted(key), rc);
-        return;
+        return false;
     }
 
     reportSuccess();
+    committed();
     if (it != m_values.end())
         it->second = std::move(value);
     else
         m_values.emplace(std::string(key), std::move(value));
+    return true;
 }
 
-void SaveStore::eraseAll() {
+bool SaveStore::eraseAll() {
     if (!m_eraseAll) {
         m_values.clear();
-        return;
+        return true;
     }
-    const int rc = sqlite3_step(m_eraseAll);
-    sqlite3_reset(m_eraseAll);
+    const int rc = commit(m_eraseAll);
     if (rc != SQLITE_DONE) {
         reportFailure("erase the save", rc);
-        return;
+        return false;
     }
     reportSuccess();
+    committed();
     m_values.clear();
+    return true;
+}
+
+int SaveStore::commit(sqlite3_stmt* statement) {
+    if (!m_stampPending) {
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        return rc;
+    }
+    // The first commit of a new log: the identity row goes in with it, so the log names its store.
+    int rc = exec(m_db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) {
+        const std::string stamp = detail::identityText({m_token, m_generation + 1});
+        rc = sqlite3_bind_text(m_stamp, 1, stamp.data(), static_cast<int>(stamp.size()), SQLITE_TRANSIENT);
+        if (rc == SQLITE_OK) rc = sqlite3_step(m_stamp);
+        sqlite3_reset(m_stamp);
+        if (rc == SQLITE_DONE) rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (rc == SQLITE_DONE && (rc = exec(m_db, "COMMIT")) == SQLITE_OK) rc = SQLITE_DONE;
+    }
+    // On failure reportFailure() rolls the open transaction back.
+    if (rc == SQLITE_DONE) {
+        ++m_generation;
+        m_stampPending = false;
+    }
+    return rc;
+}
+
+void SaveStore::committed() {
+    ++m_commits;
+    if (!m_flusher) return;
+    const int error = m_flusher->committed(m_commits);
+    if (error != 0 && !m_syncFailing) {
+        m_syncFailing = true;
+        logError("SAVE: could not sync " + m_path + "-wal to the disk (" + std::strerror(error) +
+                 "); saves survive a crash of the game but maybe not a power cut");
+    }
 }
 
 void SaveStore::reportSuccess() {

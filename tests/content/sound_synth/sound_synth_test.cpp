@@ -67,6 +67,36 @@ TEST(SoundSynth, TheThreeFitSoundsDiffer) {
         }
 }
 
+TEST(SoundSynth, CrashesHitAtOnceRingOutAndDifferFromEachOther) {
+    std::vector<std::vector<float>> crashes;
+    for (int v = 0; v < kCrashVariants; ++v) {
+        SCOPED_TRACE(v);
+        const std::vector<float> s = crashSound(v);
+        const float seconds = static_cast<float>(s.size()) / kRate;
+        EXPECT_GE(seconds, 0.6f);
+        EXPECT_LE(seconds, 1.2f);
+        float peak = 0, earlyPeak = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            ASSERT_TRUE(std::isfinite(s[i]));
+            peak = std::max(peak, std::abs(s[i]));
+            if (i < kRate / 20) earlyPeak = std::max(earlyPeak, std::abs(s[i]));
+        }
+        EXPECT_GT(peak, 0.5f);
+        EXPECT_LT(peak, 0.9f) << "headroom: clips must not reach full scale";
+        EXPECT_GT(earlyPeak, 0.8f * peak) << "the loudest moment is the hit, in the first 50 ms";
+        EXPECT_LT(std::abs(s.front()), 0.05f);
+        const size_t tail = kRate / 200;
+        EXPECT_LT(rms(s, s.size() - tail, s.size()), 0.02f) << "no click at the cut";
+        // Debris and ringing metal: still audible a quarter of a second after the hit.
+        EXPECT_GT(rms(s, kRate / 4, kRate / 4 + kRate / 20), 0.01f);
+        for (const auto& other : crashes) EXPECT_NE(s, other);
+        crashes.push_back(s);
+    }
+    EXPECT_EQ(crashSound(kCrashVariants), crashes[0]) << "variants wrap round";
+    EXPECT_EQ(crashSound(-1), crashes[kCrashVariants - 1]);
+    EXPECT_EQ(crashSound(1), crashSound(1));
+}
+
 // The build wrote the files (target revline_sounds); they load as the synthesiser made them.
 TEST(SoundSynth, GeneratedFilesLoadAsClips) {
     for (const Sound& sound : allSounds()) {

@@ -6,9 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#ifdef REVLINE_HAVE_SNDFILE
-#include <sndfile.h>
-#endif
 
 using namespace engine;
 using namespace audiotest;
@@ -206,25 +203,6 @@ TEST_F(AudioClipTest, CreateRefusesImpossibleShapes) {
     EXPECT_EQ(odd->frameCount(), 1); // the partial frame is dropped
 }
 
-#ifdef REVLINE_HAVE_SNDFILE
-// Ogg Vorbis bytes of `samples`, encoded with libsndfile into a temporary file.
-Bytes encodeOgg(const std::vector<float>& samples, int channels, int rate) {
-    const auto file = std::filesystem::temp_directory_path() / ("revline_ogg_" + std::to_string(::getpid()) + ".ogg");
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
-    SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
-    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
-    if (!f) return {};
-    sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
-    sf_close(f);
-    std::ifstream in(file, std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(file);
-    return bytes;
-}
-#endif
 
 TEST_F(AudioClipTest, OggVorbisDecodesFrequencyLengthAndChannels) {
 #ifndef REVLINE_HAVE_SNDFILE

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -14,6 +16,12 @@
 #include "engine/audio/detail/audio_device.h"
 #include "engine/core/detail/frame.h"
 #include "engine/core/scene.h"
+#include "tests/support/engine_fixture.h"
+
+#ifdef REVLINE_HAVE_SNDFILE
+#include <sndfile.h>
+#include <unistd.h>
+#endif
 
 namespace audiotest {
 
@@ -51,27 +59,30 @@ inline float peakOf(const std::vector<float>& s) {
     return p;
 }
 
-class AudioTest : public ::testing::Test {
+#ifdef REVLINE_HAVE_SNDFILE
+// Ogg Vorbis bytes of `samples`, encoded with libsndfile into a temporary file.
+inline std::vector<uint8_t> encodeOgg(const std::vector<float>& samples, int channels, int rate) {
+    const auto file = std::filesystem::temp_directory_path() / ("revline_ogg_" + std::to_string(::getpid()) + ".ogg");
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+    if (!f) return {};
+    sf_writef_float(f, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
+    sf_close(f);
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    return bytes;
+}
+#endif
+
+// A fresh engine per test (the shared EngineTest: the device closed, the null backend in use), log captured.
+class AudioTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        engine::detail::resetEngine();
-        engine::audio::closeDevice();
-        engine::setLogSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
-    }
-    void TearDown() override {
-        engine::detail::resetEngine();
-        engine::audio::closeDevice();
-        engine::setLogSink({});
-    }
-    std::vector<std::string> takeLog() {
-        std::vector<std::string> l;
-        l.swap(logLines);
-        return l;
-    }
-    static void seconds(float s) {
-        for (int i = 0, n = static_cast<int>(std::lround(s * 60)); i < n; ++i) engine::detail::runFrame(1.0f / 60.0f);
-    }
-    std::vector<std::string> logLines;
+    static void seconds(float s) { frames(static_cast<int>(std::lround(s * 60))); }
 };
 
 } // namespace audiotest

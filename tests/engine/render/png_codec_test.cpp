@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,10 @@
 #include <vector>
 
 #include "engine/core/log.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -195,3 +200,107 @@ TEST(PngCodec, EncodeRefusesInconsistentImages) {
     EXPECT_TRUE(encodePng({4, 4, std::vector<uint8_t>(10)}).empty());
     EXPECT_EQ(capture.lines.size(), 2u);
 }
+
+namespace {
+
+uint32_t crc32Of(const uint8_t* p, size_t size, uint32_t crc = 0) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
+    return ~crc;
+}
+
+void putBigEndian32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// `png` with one chunk put right after IHDR: `statedLength` in its header, `body` as its bytes (a
+// stated length beyond the body is what a hostile file does), a valid CRC over what is there.
+std::vector<uint8_t> withChunk(const std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& body,
+                               uint32_t statedLength) {
+    constexpr size_t kAfterIhdr = 8 + 12 + 13;
+    std::vector<uint8_t> chunk;
+    putBigEndian32(chunk, statedLength);
+    chunk.insert(chunk.end(), type, type + 4);
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    putBigEndian32(chunk, crc32Of(chunk.data() + 4, chunk.size() - 4));
+    std::vector<uint8_t> out;
+    out.reserve(png.size() + chunk.size());
+    out.insert(out.end(), png.begin(), png.begin() + kAfterIhdr);
+    out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.begin() + kAfterIhdr, png.end());
+    return out;
+}
+
+// Runs `body` in a child and returns how far its peak resident memory rose, in MiB (-1 if it crashed).
+long peakGrowthMiB(const std::function<void()>& body) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_SELF, &before);
+        body();
+        ::getrusage(RUSAGE_SELF, &after);
+        const long growth = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        ::_exit(::write(pipeEnds[1], &growth, sizeof growth) == sizeof growth ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    long growth = -1;
+    if (::read(pipeEnds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? growth : -1;
+}
+
+// The chunks libpng 1.6 reads whole at their stated length, one it reads small, one it does not know.
+const char* const kAncillaryTypes[] = {"tEXt", "zTXt", "iTXt", "sPLT", "eXIf", "iCCP", "gAMA", "prVt"};
+
+} // namespace
+
+// The tester's 106-byte file: a text chunk stating 2 GB made libpng allocate all of it.
+TEST(PngCodec, ChunkStatingMoreThanTheFileHoldsIsRefusedBeforeAllocating) {
+    const std::vector<uint8_t> good = encodePng(gradient(4, 4));
+    for (const char* type : kAncillaryTypes) {
+        SCOPED_TRACE(type);
+        const std::vector<uint8_t> hostile = withChunk(good, type, {'k', 0, 'v'}, 0x7ffffff0u);
+        EXPECT_LT(hostile.size(), 200u);
+        LogCapture capture;
+        EXPECT_FALSE(decodePng(hostile, "hostile.png"));
+        ASSERT_EQ(capture.lines.size(), 1u);
+        EXPECT_EQ(capture.lines[0].rfind("IMAGE: hostile.png: chunk " + std::string(type), 0), 0u) << capture.lines[0];
+        EXPECT_LT(peakGrowthMiB([&] { (void)decodePng(hostile, "hostile.png"); }), 16);
+    }
+    LogCapture capture;
+    EXPECT_FALSE(decodePng(withChunk(good, "tEXt", {}, 0x80000000u), "over.png"));
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_NE(capture.lines[0].find("over the format's limit"), std::string::npos) << capture.lines[0];
+}
+
+// Chunks we never use are skipped unread, however large: the pixels are those of the plain file.
+TEST(PngCodec, LargeAncillaryChunksAreSkippedUnread) {
+    const RgbaImage picture = gradient(16, 8);
+    const std::vector<uint8_t> plain = encodePng(picture);
+    const std::vector<uint8_t> large(12u << 20, 'x'); // over the 8 MiB chunk limit
+    for (const char* type : kAncillaryTypes) {
+        SCOPED_TRACE(type);
+        const std::vector<uint8_t> png = withChunk(plain, type, large, static_cast<uint32_t>(large.size()));
+        LogCapture capture;
+        // Only the file's own bytes are resident: no second copy of the chunk.
+        EXPECT_LT(peakGrowthMiB([&] { (void)decodePng(png, "large.png"); }), 6);
+        const std::optional<RgbaImage> image = decodePng(png, "large.png");
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(image->rgba == picture.rgba);
+        EXPECT_TRUE(capture.lines.empty()) << capture.lines.front();
+    }
+}
+

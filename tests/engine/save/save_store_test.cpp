@@ -1,6 +1,4 @@
-#include "engine/save/save_store.h"
-
-#include "engine/core/log.h"
+#include "save_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -21,52 +19,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using engine::SaveStore;
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// A fresh temporary directory per test, and every log line the store writes meanwhile.
-class SaveStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "save_store_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        file = dir / "profile.db";
-        engine::setLogSink([this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
-    }
-    void TearDown() override {
-        engine::setLogSink({});
-        engine::installSaveStore(nullptr);
-        std::error_code ignored;
-        fs::permissions(dir, fs::perms::owner_all, ignored);
-        fs::remove_all(dir, ignored);
-    }
-
-    // Files the store moved aside: "profile.db.corrupt-..." without the WAL companions.
-    std::vector<fs::path> movedAside() const {
-        std::vector<fs::path> found;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-            const std::string name = entry.path().filename().string();
-            if (name.starts_with("profile.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
-                found.push_back(entry.path());
-        }
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-    fs::path dir, file;
-    std::vector<std::string> lines;
-};
+using namespace savetest;
 
 // ---- Values ----
 
@@ -254,19 +207,14 @@ TEST_F(SaveStoreTest, ConfirmedWritesSurviveKillOfTheWriter) {
             confirmed[(last + 1) % kKeys] = last + 1;
         next = last + 2;
     }
-    EXPECT_TRUE(lines.empty()) << lines.front(); // never moved aside, never failed to open
+    // Every reopen replays the killed writer's own log and says so once; nothing is moved aside or refused.
+    EXPECT_EQ(lines.size(), 5u);
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.starts_with("SAVE: ") && line.find("replayed") != std::string::npos) << line;
     EXPECT_TRUE(movedAside().empty());
 }
 
 // ---- Bad files ----
-
-std::string sqliteFile(const fs::path& file, const char* sql) {
-    sqlite3* db = nullptr;
-    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return readBytes(file);
-}
 
 TEST_F(SaveStoreTest, BadFileIsMovedAsideIntactAndAFreshStoreStarts) {
     struct Case {
@@ -281,6 +229,12 @@ TEST_F(SaveStoreTest, BadFileIsMovedAsideIntactAndAFreshStoreStarts) {
              for (char& c : bytes) c = static_cast<char>(random());
              writeBytes(file, bytes);
              return bytes;
+         }},
+        // SQLite takes a file too short for its header as empty and would write a new save over it.
+        {"one byte",
+         [&] {
+             writeBytes(file, "x");
+             return std::string("x");
          }},
         {"text file",
          [&] {
@@ -307,7 +261,9 @@ TEST_F(SaveStoreTest, BadFileIsMovedAsideIntactAndAFreshStoreStarts) {
              }
              sqliteFile(file, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode = DELETE;");
              std::string bytes = readBytes(file);
-             for (size_t i = 2048 + 100; i < 2048 + 600 && i < bytes.size(); ++i) bytes[i] = '\x5a';
+             // The middle of every page after the first two, so a page full of rows is hit whatever the layout.
+             for (size_t page = 2; (page + 1) * 1024 <= bytes.size(); ++page)
+                 for (size_t i = 100; i < 600; ++i) bytes[page * 1024 + i] = '\x5a';
              writeBytes(file, bytes);
              return bytes;
          }},
@@ -450,7 +406,7 @@ TEST_F(SaveStoreTest, UnopenableFileRunsInMemoryAndLeavesTheFileAlone) {
 
 TEST_F(SaveStoreTest, SaveOfANewerBuildIsLeftForThatBuild) {
     SaveStore::open(file)->writeInt("Money", 1);
-    const std::string bytes = sqliteFile(file, "PRAGMA user_version = 2;");
+    const std::string bytes = sqliteFile(file, "PRAGMA user_version = 99;");
     std::unique_ptr<SaveStore> store = SaveStore::open(file);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("newer version"), std::string::npos) << lines[0];
