@@ -4,6 +4,9 @@
 #include <limits>
 #include <optional>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
 #include "progress/save_keys.h"
 #include "tuning/stance_limits.h"
 #include "tuning_fixture.h"
@@ -76,6 +79,44 @@ TEST_F(DetailsLoaderTest, TravelNeverDropsBelowItsFloorAndAStiffRestPointIsBound
     frames(1);
     EXPECT_FLOAT_EQ(wheels[0]->suspensionDistance, tuning::kMinSuspensionDistance);
     EXPECT_NEAR(wheels[1]->suspensionDistance, std::max(tuning::kMinSuspensionDistance, 0.3f - 0.08f / 0.1f), 1e-6f);
+}
+
+// The garage showed the body `height` higher; on the road, once the springs settle, it must stand
+// that much higher above the same ground, which the travel / targetPosition rule is for.
+TEST_F(DetailsLoaderTest, TheSettledBodyStandsAsMuchHigherAsTheGarageShowed) {
+    auto settledHeight = [this](std::optional<float> height) {
+        SetUp();
+        engine::physics::installFrameHooks();
+        if (height) engine::saveStore().writeFloat(keys::stance("Alpha", Stance::FrontHeight), *height);
+        SceneObject& ground = SceneObject::create("Ground");
+        ground.setStatic(true);
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<engine::BoxCollider>().size = {40, 1, 40};
+        SceneObject& car = SceneObject::create("Car");
+        car.transform().setPosition({0, 0.9f, 0});
+        auto& body = car.addComponent<engine::RigidBody>();
+        body.mass = 1200;
+        car.addComponent<engine::BoxCollider>().size = {1.8f, 0.5f, 4};
+        auto& loader = car.addComponent<tuning::DetailsLoader>();
+        loader.CarName = "Alpha";
+        for (engine::Vector3 at : {engine::Vector3{-0.8f, -0.2f, 1.3f}, {0.8f, -0.2f, 1.3f}, {-0.8f, -0.2f, -1.3f},
+                                   {0.8f, -0.2f, -1.3f}}) {
+            SceneObject& w = SceneObject::create("Wheel", &car);
+            w.transform().setLocalPosition(at);
+            auto& wheel = w.addComponent<engine::WheelCollider>();
+            wheel.radius = 0.35f;
+            wheel.suspensionDistance = 0.3f;
+            loader.colliers.push_back(&wheel);
+        }
+        frames(240, 0.02f); // settled: the springs' oscillation has died out
+        const float y = car.transform().position().y;
+        TearDown();
+        return y;
+    };
+    const float stock = settledHeight(std::nullopt);
+    EXPECT_NEAR(settledHeight(0.05f) - stock, 0.05f, 0.005f);
+    EXPECT_NEAR(settledHeight(-0.04f) - stock, -0.04f, 0.005f);
+    SetUp();
 }
 
 } // namespace
