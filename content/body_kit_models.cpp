@@ -154,22 +154,20 @@ void sideSkirts(MeshBuilder& m, const Frame& f, int style) {
         const float x = f.c.x + side * f.halfWidth;
         switch (style) {
         default: // stock: a painted sill
-            span(m, {x, f.bottom, f.c.z - length * 0.5f}, {x + side * 0.04f, f.y(0.14f), f.c.z + length * 0.5f},
-                 Paint);
+            span(m, {x, f.bottom, f.c.z - length * 0.5f}, {x + side * 0.04f, f.y(0.14f), f.c.z + length * 0.5f}, Paint);
             break;
         case 1: // a deeper black skirt
-            span(m, {x, f.bottom - 0.03f, f.c.z - length * 0.5f},
-                 {x + side * 0.07f, f.y(0.22f), f.c.z + length * 0.5f}, Trim);
+            span(m, {x, f.bottom - 0.03f, f.c.z - length * 0.5f}, {x + side * 0.07f, f.y(0.22f), f.c.z + length * 0.5f},
+                 Trim);
             break;
         case 2: // sill with a carbon blade
-            span(m, {x, f.bottom, f.c.z - length * 0.5f}, {x + side * 0.04f, f.y(0.14f), f.c.z + length * 0.5f},
-                 Paint);
+            span(m, {x, f.bottom, f.c.z - length * 0.5f}, {x + side * 0.04f, f.y(0.14f), f.c.z + length * 0.5f}, Paint);
             span(m, {x, f.bottom - 0.02f, f.c.z - length * 0.48f},
                  {x + side * 0.13f, f.bottom + 0.005f, f.c.z + length * 0.48f}, Carbon);
             break;
         case 3: // wide skirt with winglets at both ends
-            span(m, {x, f.bottom - 0.03f, f.c.z - length * 0.5f},
-                 {x + side * 0.09f, f.y(0.24f), f.c.z + length * 0.5f}, Carbon);
+            span(m, {x, f.bottom - 0.03f, f.c.z - length * 0.5f}, {x + side * 0.09f, f.y(0.24f), f.c.z + length * 0.5f},
+                 Carbon);
             for (float end : {-1.0f, 1.0f})
                 span(m, {x + side * 0.09f, f.bottom - 0.03f, f.c.z + end * length * 0.5f - 0.02f},
                      {x + side * 0.14f, f.y(0.45f), f.c.z + end * length * 0.5f + 0.02f}, Carbon);
@@ -256,15 +254,14 @@ void spoiler(MeshBuilder& m, const Frame& f, int style) {
     default:
         break;
     case 1: // ducktail: the boot lid rises into a lip
-        wedge(m, f.c.x - f.s.x * 0.46f, f.c.x + f.s.x * 0.46f, f.top, f.rear + deckLength * 0.7f, f.rear + 0.01f,
-              0.01f, 0.09f, Paint);
+        wedge(m, f.c.x - f.s.x * 0.46f, f.c.x + f.s.x * 0.46f, f.top, f.rear + deckLength * 0.7f, f.rear + 0.01f, 0.01f,
+              0.09f, Paint);
         break;
     case 2: { // a wing on two posts
         const float z = f.rear + deckLength * 0.3f;
         for (float side : {-1.0f, 1.0f})
             m.box({f.c.x + side * f.s.x * 0.3f, f.top + 0.1f, z}, {0.03f, 0.2f, 0.07f}, Trim);
-        m.box({f.c.x, f.top + 0.21f, z - 0.02f}, {f.s.x * 0.82f, 0.03f, 0.26f}, Trim,
-              Quaternion::fromEuler(-8, 0, 0));
+        m.box({f.c.x, f.top + 0.21f, z - 0.02f}, {f.s.x * 0.82f, 0.03f, 0.26f}, Trim, Quaternion::fromEuler(-8, 0, 0));
         break;
     }
     case 3: { // a tall GT wing with end plates
@@ -361,10 +358,8 @@ KitMaterials kitMaterials(std::shared_ptr<engine::Material> paint) {
     return {std::move(paint), trim, carbon, chrome};
 }
 
-std::array<std::vector<engine::ObjectRef>, kBodyKitCategories> addBodyKitParts(SceneObject& parent,
-                                                                               const BodyShape& shape,
-                                                                               const KitStyles& styles,
-                                                                               const KitMaterials& materials) {
+std::array<std::vector<engine::ObjectRef>, kBodyKitCategories>
+addBodyKitParts(SceneObject& parent, const BodyShape& shape, const KitStyles& styles, const KitMaterials& materials) {
     const Frame frame(shape);
     const std::vector<std::shared_ptr<engine::Material>> slots = {materials.paint, materials.trim, materials.carbon,
                                                                   materials.chrome};

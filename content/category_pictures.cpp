@@ -249,9 +249,12 @@ struct Picture {
     void (*draw)(Sketch&);
 };
 
-constexpr Picture kBodyKit[] = {{"Tuning/FrontBumper", frontBumper}, {"Tuning/RearBumper", rearBumper},
-                                {"Tuning/SideSkirt", sideSkirt},     {"Tuning/Hood", hood},
-                                {"Tuning/Roof", roof},               {"Tuning/Spoiler", spoiler},
+constexpr Picture kBodyKit[] = {{"Tuning/FrontBumper", frontBumper},
+                                {"Tuning/RearBumper", rearBumper},
+                                {"Tuning/SideSkirt", sideSkirt},
+                                {"Tuning/Hood", hood},
+                                {"Tuning/Roof", roof},
+                                {"Tuning/Spoiler", spoiler},
                                 {"Tuning/Wheels", wheels}};
 constexpr Picture kPerformance[] = {{"Tuning/Engine", engineBlock},
                                     {"Tuning/Turbo", turbo},
@@ -259,8 +262,7 @@ constexpr Picture kPerformance[] = {{"Tuning/Engine", engineBlock},
                                     {"Tuning/Clutch", clutch},
                                     {"Tuning/Nitrous", nitrous}};
 
-template <size_t N>
-std::vector<std::string> namesOf(const Picture (&pictures)[N]) {
+template <size_t N> std::vector<std::string> namesOf(const Picture (&pictures)[N]) {
     std::vector<std::string> names;
     for (const Picture& p : pictures) names.emplace_back(p.name);
     return names;

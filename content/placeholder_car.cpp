@@ -66,8 +66,8 @@ PlaceholderCar buildPlaceholderCar(const CarEntry& car, const CarTuning& tuning,
         const char* name;
         float x, z;
     };
-    const Wheel wheels[4] = {{"WheelFL", -0.82f, 1.35f}, {"WheelFR", 0.82f, 1.35f}, {"WheelRL", -0.82f, -1.35f},
-                             {"WheelRR", 0.82f, -1.35f}};
+    const Wheel wheels[4] = {
+        {"WheelFL", -0.82f, 1.35f}, {"WheelFR", 0.82f, 1.35f}, {"WheelRL", -0.82f, -1.35f}, {"WheelRR", 0.82f, -1.35f}};
     const std::vector<int> designs = tuning.wheelStyles();
     for (int w = 0; w < 4; ++w) {
         SceneObject& mount = SceneObject::create(wheels[w].name, &root);

@@ -26,9 +26,9 @@ struct PlaceholderCar {
     engine::SceneObject* root = nullptr;
     engine::Transform* body = nullptr;
     engine::Transform* tuning = nullptr;
-    std::array<engine::Transform*, 4> wheels{}; // the Stance transforms: FL, FR, RL, RR
+    std::array<engine::Transform*, 4> wheels{};                         // the Stance transforms: FL, FR, RL, RR
     std::array<std::vector<engine::ObjectRef>, kBodyKitCategories> kit; // category order, as `tuning` lists them
-    std::array<std::vector<engine::ObjectRef>, 4> wheelDesigns;        // FL, FR, RL, RR: one object per design
+    std::array<std::vector<engine::ObjectRef>, 4> wheelDesigns;         // FL, FR, RL, RR: one object per design
 };
 
 // The model of `car` under `parent`, wearing the parts and designs `tuning` lists.

@@ -161,8 +161,8 @@ std::optional<std::vector<CarTuning>> parseTuningCatalogue(std::string_view text
         return std::nullopt;
     }
     if (list->size() != cars.size()) {
-        refuse(source, "lists " + std::to_string(list->size()) + " cars; the car catalogue has " +
-                           std::to_string(cars.size()));
+        refuse(source,
+               "lists " + std::to_string(list->size()) + " cars; the car catalogue has " + std::to_string(cars.size()));
         return std::nullopt;
     }
     Reader reader;
@@ -194,12 +194,16 @@ CarTuning builtInTuning(const CarEntry& car) {
     constexpr int kKitPrices[kBodyKitCategories + 1][kBodyKitStyles] = {
         {0, 800, 1600, 2800}, {0, 800, 1600, 2800}, {0, 600, 1200, 2100}, {0, 900, 1700, 3000},
         {0, 500, 1100, 1900}, {0, 700, 1500, 3200}, {0, 1000, 2000, 3500}};
-    constexpr int kStagePrices[kPerformanceCategories][kStagesPerCategory] = {
-        {0, 2500, 6000, 12000}, {0, 3000, 7000, 14000}, {0, 1500, 3500, 7000}, {0, 1200, 2800, 5500},
-        {0, 4000, 9000, 18000}};
-    constexpr double kStageShares[kPerformanceCategories][kStagesPerCategory] = {
-        {0, 0.08, 0.18, 0.35}, {0, 0.10, 0.22, 0.40}, {0, 0.10, 0.20, 0.35}, {0, 0.04, 0.08, 0.14},
-        {0, 0.12, 0.25, 0.45}};
+    constexpr int kStagePrices[kPerformanceCategories][kStagesPerCategory] = {{0, 2500, 6000, 12000},
+                                                                              {0, 3000, 7000, 14000},
+                                                                              {0, 1500, 3500, 7000},
+                                                                              {0, 1200, 2800, 5500},
+                                                                              {0, 4000, 9000, 18000}};
+    constexpr double kStageShares[kPerformanceCategories][kStagesPerCategory] = {{0, 0.08, 0.18, 0.35},
+                                                                                 {0, 0.10, 0.22, 0.40},
+                                                                                 {0, 0.10, 0.20, 0.35},
+                                                                                 {0, 0.04, 0.08, 0.14},
+                                                                                 {0, 0.12, 0.25, 0.45}};
     const double kitScale = car.price / 20000.0;
     const double stageScale = 0.5 + car.price / 40000.0;
     const double stats[kPerformanceCategories] = {car.horsePower, car.torque, car.brakeTorque, car.torque, car.torque};

@@ -52,7 +52,7 @@ struct Stage {
 
 struct CarTuning {
     std::string name;
-    std::array<std::vector<KitPart>, kBodyKitCategories + 1> kit; // front bumper .. spoiler, wheels
+    std::array<std::vector<KitPart>, kBodyKitCategories + 1> kit;  // front bumper .. spoiler, wheels
     std::array<std::vector<Stage>, kPerformanceCategories> stages; // engine, turbo, brake, clutch, nitrous
 
     // The designs of each body category, for addBodyKitParts().
@@ -64,9 +64,9 @@ std::filesystem::path tuningCatalogueFile();
 
 // nullopt with one "CONTENT: <source>: <reason>" line when refused (see above).
 [[nodiscard]] std::optional<std::vector<CarTuning>> parseTuningCatalogue(std::string_view json, std::string_view source,
-                                                                        const std::vector<CarEntry>& cars);
+                                                                         const std::vector<CarEntry>& cars);
 [[nodiscard]] std::optional<std::vector<CarTuning>> loadTuningCatalogue(const std::filesystem::path& file,
-                                                                       const std::vector<CarEntry>& cars);
+                                                                        const std::vector<CarEntry>& cars);
 
 // Every design in every category, priced from the car's own price and staged from its own stats: what
 // the shipped file holds for the shipped cars, and what any car gets when the file is refused.

@@ -50,7 +50,7 @@ float baseOf(const PerformanceTuning::Cars& c, Stat stat) {
     return stat == Stat::Power ? c.HorsePower : stat == Stat::Brake ? c.BrakeTorque : c.Torque;
 }
 std::string statKey(const std::string& carName, Stat stat) {
-    return stat == Stat::Power ? keys::engineStats(carName)
+    return stat == Stat::Power   ? keys::engineStats(carName)
            : stat == Stat::Brake ? keys::brakeStats(carName)
                                  : keys::turboStats(carName);
 }
@@ -72,8 +72,7 @@ float valueOf(const PerformanceTuning::Clutch& s) {
 }
 
 // Runs fn on the stage list of `category` (0..4); the lists differ in type, so fn is generic.
-template <class Fn>
-decltype(auto) withStages(PerformanceTuning::Cars& c, int category, Fn&& fn) {
+template <class Fn> decltype(auto) withStages(PerformanceTuning::Cars& c, int category, Fn&& fn) {
     switch (category) {
     case 0:
         return fn(c.CarEngine);
@@ -176,8 +175,8 @@ void PerformanceTuning::Load() {
         const int fitted = levelInList(*c, category, "fitted");
         const float rebuilt =
             baseOf(*c, stat) + (stageCount(*c, category) ? stageState(*c, category, fitted).value : 0.0f);
-        engine::logWarning("TUNING: stored " + key + " " + engine::formatFloat(stored) +
-                           " is not a stat; showing " + engine::formatFloat(rebuilt));
+        engine::logWarning("TUNING: stored " + key + " " + engine::formatFloat(stored) + " is not a stat; showing " +
+                           engine::formatFloat(rebuilt));
         value = rebuilt;
     }
 }
@@ -349,7 +348,8 @@ int PerformanceTuning::levelInList(Cars& c, int category, const char* why) {
 }
 
 void PerformanceTuning::showLevel() {
-    setText(LevelText, "Stage " + std::to_string(holds(CategorySelected, kCategoryCount) ? level(CategorySelected) : 0));
+    setText(LevelText,
+            "Stage " + std::to_string(holds(CategorySelected, kCategoryCount) ? level(CategorySelected) : 0));
 }
 
 void PerformanceTuning::showCategoryPictures() {

@@ -111,11 +111,11 @@ class PerformanceTuning final : public engine::Component {
     ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, BuySound);
     ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, NotMoneySound);
     ENGINE_FIELD(std::vector<std::shared_ptr<engine::AudioClip>>, FitSound); // played in rotation
-    ENGINE_FIELD(int, FSTP) = 0;                                            // the next fit sound
-    ENGINE_FIELD(engine::Ref<garage::CarSelector>, CarSelectorScript); // owner of the stats; taken at start
-    ENGINE_FIELD(int, CarSelected) = 0;                                // car index the shop works on
-    ENGINE_FIELD(int, PreviousCarSelected) = 0;                        // the index taken at start
-    ENGINE_FIELD(int, EngineLevelSelected) = 0; // browsed stage per category
+    ENGINE_FIELD(int, FSTP) = 0;                                             // the next fit sound
+    ENGINE_FIELD(engine::Ref<garage::CarSelector>, CarSelectorScript);       // owner of the stats; taken at start
+    ENGINE_FIELD(int, CarSelected) = 0;                                      // car index the shop works on
+    ENGINE_FIELD(int, PreviousCarSelected) = 0;                              // the index taken at start
+    ENGINE_FIELD(int, EngineLevelSelected) = 0;                              // browsed stage per category
     ENGINE_FIELD(int, TurboLevelSelected) = 0;
     ENGINE_FIELD(int, BrakeLevelSelected) = 0;
     ENGINE_FIELD(int, ClutchLevelSelected) = 0;
@@ -129,12 +129,12 @@ class PerformanceTuning final : public engine::Component {
     void PreviousCategory();
     void NextLevel();
     void PreviousLevel();
-    void BuyPerformance(); // the browsed stage of the current category
-    void FitPerformance(); // fit it and write its stat
-    void NotMoneyBack();   // button sound; refresh
-    void LoadPurchasedTuning(); // the five fitted stages from the store into the level fields
-    void Load();                // level text, ownership flags, the stored stats into the selector's record
-    void UpdateAllValues();     // balance, price and Buy or Fit of the current category
+    void BuyPerformance();       // the browsed stage of the current category
+    void FitPerformance();       // fit it and write its stat
+    void NotMoneyBack();         // button sound; refresh
+    void LoadPurchasedTuning();  // the five fitted stages from the store into the level fields
+    void Load();                 // level text, ownership flags, the stored stats into the selector's record
+    void UpdateAllValues();      // balance, price and Buy or Fit of the current category
     void UpdateCarStatsSlider(); // this shop's bars to the selector's record at once
 
     void onStart() override;

@@ -36,7 +36,7 @@ class ShopCamera final : public engine::Component {
     ENGINE_FIELD(engine::ObjectRef, BodyKitPanel);
     ENGINE_FIELD(std::vector<View>, CategoryViews); // per body-kit category number
     ENGINE_FIELD(std::vector<PanelView>, Panels);   // the other panels, each with its one view
-    ENGINE_FIELD(float, Sharpness) = 4.5f; // per second: the share of the way left shrinks by e^-Sharpness
+    ENGINE_FIELD(float, Sharpness) = 4.5f;          // per second: the share of the way left shrinks by e^-Sharpness
 
     // The view the camera heads for now.
     View wanted() const;

@@ -56,8 +56,7 @@ void setEntryShown(const TuningController::WheelsParts& p, bool shown) {
 }
 
 // Runs fn on the part list of `category` (0..6); the lists differ in type, so fn is generic.
-template <class Fn>
-decltype(auto) withList(TuningController::TuningCars& car, int category, Fn&& fn) {
+template <class Fn> decltype(auto) withList(TuningController::TuningCars& car, int category, Fn&& fn) {
     switch (category) {
     case 0:
         return fn(car.FrontBumpers);
@@ -155,9 +154,8 @@ void TuningController::UpdateAllValues() {
     Money = progress::readMoney(engine::saveStore());
     setText(MoneyText, withDollars(Money));
     if (!holds(CategorySelected, static_cast<size_t>(pageCount()))) {
-        engine::logWarning("TUNING: body-kit category " + std::to_string(CategorySelected) + " of " +
-                           object().path() + " is outside its " + std::to_string(pageCount()) +
-                           " categories; showing category 0");
+        engine::logWarning("TUNING: body-kit category " + std::to_string(CategorySelected) + " of " + object().path() +
+                           " is outside its " + std::to_string(pageCount()) + " categories; showing category 0");
         CategorySelected = 0;
     }
     if (holds(CategorySelected, CategoryImage.size()))
@@ -311,8 +309,7 @@ int TuningController::browsedInList(TuningCars& car, int category, const char* w
 
 TuningController::TuningCars* TuningController::currentCar() {
     if (TuningCar.empty()) {
-        if (!m_reportedEmpty)
-            engine::logWarning("TUNING: " + object().path() + " has no cars in its body-kit list");
+        if (!m_reportedEmpty) engine::logWarning("TUNING: " + object().path() + " has no cars in its body-kit list");
         m_reportedEmpty = true;
         return nullptr;
     }

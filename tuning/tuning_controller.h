@@ -131,8 +131,8 @@ class TuningController final : public engine::Component {
     ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, BuySound);
     ENGINE_FIELD(std::shared_ptr<engine::AudioClip>, NotMoneySound);
     ENGINE_FIELD(std::vector<std::shared_ptr<engine::AudioClip>>, FitSound); // played in rotation
-    ENGINE_FIELD(int, FSTP) = 0;                                            // the next fit sound
-    ENGINE_FIELD(bool, AutoInstallParts) = true; // a purchase also fits the part
+    ENGINE_FIELD(int, FSTP) = 0;                                             // the next fit sound
+    ENGINE_FIELD(bool, AutoInstallParts) = true;                             // a purchase also fits the part
 
     void SetCarSelected(int index); // the selector's hand-over: another car, browsing cleared
     void NextTuningCategory();

@@ -52,8 +52,8 @@ engine::Image& addPicture(const char* name, SceneObject& parent, engine::Vector2
 }
 
 // Buy and Fit share a place: the shop shows exactly one of them.
-void addBuyAndFit(SceneObject& panel, engine::Component& shop, const char* buyOp, const char* fitOp, engine::ObjectRef& buy,
-                  engine::ObjectRef& fit) {
+void addBuyAndFit(SceneObject& panel, engine::Component& shop, const char* buyOp, const char* fitOp,
+                  engine::ObjectRef& buy, engine::ObjectRef& fit) {
     engine::Button& b = engine::addButton("Buy", panel, {0.5f, 1}, {220, 64}, {-120, -70}, "Buy", kWidgetStyle.accent);
     b.onClick.push_back(engine::bind(shop, buyOp));
     engine::Button& f = engine::addButton("Fit", panel, {0.5f, 1}, {220, 64}, {-120, -70}, "Fit", kWidgetStyle.accent);
@@ -330,14 +330,15 @@ SceneObject& addStancePanel(SceneObject& canvas, DetailsTuning1& shop, SceneObje
     }
     addBackButton(panel, mainMenu, {engine::bind(shop, "Back")});
     // Back is alone at the bottom: centred, not beside a Buy that this panel does not have.
-    if (SceneObject* back = panel.find("Back")) back->getComponent<engine::UIRect>()->place({0.5f, 1}, {220, 64}, {0, -70});
+    if (SceneObject* back = panel.find("Back"))
+        back->getComponent<engine::UIRect>()->place({0.5f, 1}, {220, 64}, {0, -70});
     return panel;
 }
 
 // ---- Main menu ----
 
-void addShopButtons(SceneObject& mainMenu, garage::CarSelector& selector, const Shops& shops,
-                    SceneObject& bodyKitPanel, SceneObject& performancePanel, SceneObject& stancePanel) {
+void addShopButtons(SceneObject& mainMenu, garage::CarSelector& selector, const Shops& shops, SceneObject& bodyKitPanel,
+                    SceneObject& performancePanel, SceneObject& stancePanel) {
     struct Entry {
         const char* name;
         const char* caption;
@@ -350,8 +351,8 @@ void addShopButtons(SceneObject& mainMenu, garage::CarSelector& selector, const 
     for (int i = 0; i < 3; ++i) {
         const Entry& e = entries[i];
         // Bottom right, clear of the roster's paging buttons and of Buy and Back.
-        engine::Button& b =
-            engine::addButton(e.name, mainMenu, {1, 1}, {220, 56}, {-150, -202 + 66.0f * static_cast<float>(i)}, e.caption);
+        engine::Button& b = engine::addButton(e.name, mainMenu, {1, 1}, {220, 56},
+                                              {-150, -202 + 66.0f * static_cast<float>(i)}, e.caption);
         b.onClick.push_back(engine::bind(selector, "genBut"));
         if (e.refresh) b.onClick.push_back(engine::bind(*e.refresh, "UpdateAllValues"));
         b.onClick.push_back(engine::bind(panelSwitch(b.object(), *e.panel), "Show"));

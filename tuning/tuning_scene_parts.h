@@ -48,9 +48,9 @@ struct ShopStage {
 // One car the shops work on; its position in the list is the car index.
 struct ShopCar {
     std::string name;
-    std::array<std::vector<ShopPart>, 6> parts;  // front bumper .. spoiler
+    std::array<std::vector<ShopPart>, 6> parts; // front bumper .. spoiler
     std::vector<ShopWheels> wheels;
-    std::array<std::vector<ShopStage>, 5> stages; // engine, turbo, brake, clutch, nitrous
+    std::array<std::vector<ShopStage>, 5> stages;      // engine, turbo, brake, clutch, nitrous
     float torque = 0, horsePower = 0, brakeTorque = 0; // before any stage
     // The garage model's stance handles: wheels FL, FR, RL, RR (local y along the car, local x out
     // of it), the body and the kit that rides with it.

@@ -95,12 +95,12 @@ void setShopViews(tuning::ShopCamera& camera, engine::SceneObject& performance, 
     using View = tuning::ShopCamera::View;
     camera.Home = {kCameraHome, kCameraLooksAt};
     camera.CategoryViews = {
-        View{{3.4f, 1.4f, 6.0f}, {0, 0.5f, 1.5f}},    // front bumper
-        View{{3.4f, 1.4f, -6.0f}, {0, 0.5f, -1.5f}},  // rear bumper
-        View{{6.6f, 1.3f, 0.8f}, {0, 0.45f, 0}},      // side skirts
-        View{{3.0f, 3.2f, 5.4f}, {0, 0.9f, 1.0f}},    // hood
-        View{{3.6f, 4.4f, -3.0f}, {0, 1.3f, 0}},      // roof
-        View{{3.2f, 2.6f, -5.6f}, {0, 1.1f, -1.5f}},  // spoiler
+        View{{3.4f, 1.4f, 6.0f}, {0, 0.5f, 1.5f}},     // front bumper
+        View{{3.4f, 1.4f, -6.0f}, {0, 0.5f, -1.5f}},   // rear bumper
+        View{{6.6f, 1.3f, 0.8f}, {0, 0.45f, 0}},       // side skirts
+        View{{3.0f, 3.2f, 5.4f}, {0, 0.9f, 1.0f}},     // hood
+        View{{3.6f, 4.4f, -3.0f}, {0, 1.3f, 0}},       // roof
+        View{{3.2f, 2.6f, -5.6f}, {0, 1.1f, -1.5f}},   // spoiler
         View{{4.6f, 1.0f, 3.8f}, {0.8f, 0.35f, 1.0f}}, // wheels
     };
     camera.Panels = {
@@ -118,19 +118,19 @@ void buildTuningScene(const std::vector<CarEntry>& cars) {
     engine::SceneObject& models = engine::SceneObject::create("Cars");
     const Garage lists = garageCars(cars, models);
     const auto button = interfaceSound("button");
-    const garage::GarageObject garageObject = garage::addGarageObject(
-        lists.roster, {.button = button,
-                       .purchase = interfaceSound("purchase"),
-                       .refusal = interfaceSound("refusal"),
-                       .repair = interfaceSound("repair")});
+    const garage::GarageObject garageObject =
+        garage::addGarageObject(lists.roster, {.button = button,
+                                               .purchase = interfaceSound("purchase"),
+                                               .refusal = interfaceSound("refusal"),
+                                               .repair = interfaceSound("repair")});
     garage::CarSelector& selector = garageObject.selector;
-    const tuning::Shops shops = tuning::addShops(
-        selector, lists.shops,
-        {.button = button,
-         .purchase = interfaceSound("purchase"),
-         .refusal = interfaceSound("refusal"),
-         .fits = {interfaceSound("fit1"), interfaceSound("fit2"), interfaceSound("fit3")}},
-        {.bodyKit = bodyKitPictureNames(), .performance = performancePictureNames()});
+    const tuning::Shops shops =
+        tuning::addShops(selector, lists.shops,
+                         {.button = button,
+                          .purchase = interfaceSound("purchase"),
+                          .refusal = interfaceSound("refusal"),
+                          .fits = {interfaceSound("fit1"), interfaceSound("fit2"), interfaceSound("fit3")}},
+                         {.bodyKit = bodyKitPictureNames(), .performance = performancePictureNames()});
     engine::SceneObject& camera = addStage();
 
     engine::SceneObject& canvas = engine::SceneObject::create("Canvas");

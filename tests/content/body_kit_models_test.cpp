@@ -17,7 +17,8 @@ using engine::Vector3;
 class BodyKitModelsTest : public testsupport::EngineTest {
 protected:
     const content::BodyShape shape{{0, 0.65f, 0}, {1.8f, 0.6f, 4.2f}, {0, 1.2f, -0.2f}, {1.5f, 0.5f, 2.0f}};
-    const content::KitStyles allStyles{{{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}}};
+    const content::KitStyles allStyles{
+        {{0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}}};
 };
 
 const engine::Mesh* meshOf(const engine::ObjectRef& part) {
@@ -27,7 +28,8 @@ const engine::Mesh* meshOf(const engine::ObjectRef& part) {
 
 TEST_F(BodyKitModelsTest, EveryDesignOfACategoryLooksDifferentAndSitsOnTheBody) {
     SceneObject& car = SceneObject::create("Car");
-    const auto kit = content::addBodyKitParts(car, shape, allStyles, content::kitMaterials(content::solidMaterial({1, 0, 0, 1})));
+    const auto kit =
+        content::addBodyKitParts(car, shape, allStyles, content::kitMaterials(content::solidMaterial({1, 0, 0, 1})));
     const char* groups[] = {"FrontBumpers", "RearBumpers", "SideSkirts", "Hoods", "Roofs", "Spoilers"};
     for (int c = 0; c < content::kBodyKitCategories; ++c) {
         SCOPED_TRACE(groups[c]);
@@ -64,8 +66,8 @@ TEST_F(BodyKitModelsTest, EveryDesignOfACategoryLooksDifferentAndSitsOnTheBody) 
 TEST_F(BodyKitModelsTest, AnEmptyListBuildsNoGroupAndAnUnknownStyleTheStockLook) {
     SceneObject& car = SceneObject::create("Car");
     content::KitStyles styles = allStyles;
-    styles[4].clear();          // no roofs on this car
-    styles[3] = {0, 7};         // a hood design that does not exist
+    styles[4].clear();  // no roofs on this car
+    styles[3] = {0, 7}; // a hood design that does not exist
     const auto kit = content::addBodyKitParts(car, shape, styles, content::kitMaterials(content::solidMaterial({})));
     EXPECT_TRUE(kit[4].empty());
     EXPECT_EQ(car.find("Roofs"), nullptr);

@@ -32,9 +32,18 @@ TEST(MeshBuilder, EveryPieceIsClosedAndFacesOutwards) {
         size_t triangles;
     };
     const Case cases[] = {
-        {"box", [](content::MeshBuilder& b) { b.box({1, 2, 3}, {2, 1, 4}); }, {1, 2, 3}, 12},
+        {"box",
+         [](content::MeshBuilder& b) {
+             b.box({1, 2, 3}, {2, 1, 4});
+         },
+         {1, 2, 3},
+         12},
         {"turned box",
-         [](content::MeshBuilder& b) { b.box({}, {1, 1, 1}, 0, engine::Quaternion::fromEuler(30, 45, 10)); }, {}, 12},
+         [](content::MeshBuilder& b) {
+             b.box({}, {1, 1, 1}, 0, engine::Quaternion::fromEuler(30, 45, 10));
+         },
+         {},
+         12},
         {"wedge: one edge collapsed",
          [](content::MeshBuilder& b) {
              std::array<Vector3, 8> c;
@@ -43,9 +52,14 @@ TEST(MeshBuilder, EveryPieceIsClosedAndFacesOutwards) {
                                               (i & 4) ? 1.0f : -1.0f};
              b.hexahedron(c);
          },
-         {0, 0.3f, 0.3f}, 8},
-        {"cylinder along z, sides and caps", [](content::MeshBuilder& b) { b.cylinder({0, 0, -1}, {0, 0, 1}, 0.5f, 8); },
-         {}, 8 * 2 + 2 * 6},
+         {0, 0.3f, 0.3f},
+         8},
+        {"cylinder along z, sides and caps",
+         [](content::MeshBuilder& b) {
+             b.cylinder({0, 0, -1}, {0, 0, 1}, 0.5f, 8);
+         },
+         {},
+         8 * 2 + 2 * 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

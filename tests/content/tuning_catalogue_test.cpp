@@ -93,7 +93,8 @@ TEST_F(TuningCatalogueTest, BadFilesAreRefusedAsAWholeWithOneLine) {
     const Case cases[] = {
         {"a car missing", [](json& j) { j["cars"].erase(1); }, "lists 1 cars; the car catalogue has 2"},
         {"cars swapped", [](json& j) { std::swap(j["cars"][0], j["cars"][1]); }, "of the car catalogue is"},
-        {"stock part priced", [](json& j) { j["cars"][0]["bodyKit"]["hoods"][0]["price"] = 100; }, "stock part is free"},
+        {"stock part priced", [](json& j) { j["cars"][0]["bodyKit"]["hoods"][0]["price"] = 100; },
+         "stock part is free"},
         {"negative price", [](json& j) { j["cars"][1]["bodyKit"]["roofs"][2]["price"] = -1; }, "outside 0.."},
         {"style past the designs", [](json& j) { j["cars"][0]["bodyKit"]["spoilers"][1]["style"] = 4; },
          "\"style\" 4 is outside 0..3"},
@@ -101,10 +102,14 @@ TEST_F(TuningCatalogueTest, BadFilesAreRefusedAsAWholeWithOneLine) {
         {"wheels missing", [](json& j) { j["cars"][0]["bodyKit"].erase("wheels"); }, "\"wheels\" must be"},
         {"three stages", [](json& j) { j["cars"][0]["performance"]["turbo"].erase(3); }, "holds 3 stages"},
         {"a fifth stage the road would ignore",
-         [](json& j) { j["cars"][0]["performance"]["engine"].push_back({{"price", 1}, {"hp", 900}}); },
+         [](json& j) {
+             j["cars"][0]["performance"]["engine"].push_back({{"price", 1}, {"hp", 900}});
+         },
          "holds 5 stages"},
         {"a stage no stronger than the one before",
-         [](json& j) { j["cars"][1]["performance"]["brake"][2]["brakeNm"] = j["cars"][1]["performance"]["brake"][1]["brakeNm"]; },
+         [](json& j) {
+             j["cars"][1]["performance"]["brake"][2]["brakeNm"] = j["cars"][1]["performance"]["brake"][1]["brakeNm"];
+         },
          "must be above stage 1"},
         {"stock stage with a stat", [](json& j) { j["cars"][0]["performance"]["clutch"][0]["nm"] = 5; },
          "adds nothing"},

@@ -99,8 +99,8 @@ TEST_F(DetailsLoaderTest, TheSettledBodyStandsAsMuchHigherAsTheGarageShowed) {
         car.addComponent<engine::BoxCollider>().size = {1.8f, 0.5f, 4};
         auto& loader = car.addComponent<tuning::DetailsLoader>();
         loader.CarName = "Alpha";
-        for (engine::Vector3 at : {engine::Vector3{-0.8f, -0.2f, 1.3f}, {0.8f, -0.2f, 1.3f}, {-0.8f, -0.2f, -1.3f},
-                                   {0.8f, -0.2f, -1.3f}}) {
+        for (engine::Vector3 at :
+             {engine::Vector3{-0.8f, -0.2f, 1.3f}, {0.8f, -0.2f, 1.3f}, {-0.8f, -0.2f, -1.3f}, {0.8f, -0.2f, -1.3f}}) {
             SceneObject& w = SceneObject::create("Wheel", &car);
             w.transform().setLocalPosition(at);
             auto& wheel = w.addComponent<engine::WheelCollider>();

@@ -29,8 +29,8 @@ float yaw(const engine::Transform& t) {
 
 class StanceTest : public tuningtest::ShopTest {
 protected:
-    static constexpr Vector3 kStockWheel[4] = {{-0.8f, 0.3f, 1.3f}, {0.8f, 0.3f, 1.3f}, {-0.8f, 0.3f, -1.3f},
-                                               {0.8f, 0.3f, -1.3f}}; // FL, FR, RL, RR
+    static constexpr Vector3 kStockWheel[4] = {
+        {-0.8f, 0.3f, 1.3f}, {0.8f, 0.3f, 1.3f}, {-0.8f, 0.3f, -1.3f}, {0.8f, 0.3f, -1.3f}}; // FL, FR, RL, RR
     static constexpr Vector3 kStockBody{0, 0.6f, 0};
     static constexpr Vector3 kStockTuning{0, 0.5f, 0.1f};
 
@@ -168,8 +168,8 @@ TEST_F(StanceTest, BackStoresAllSixUnderTheNameAndACarChangeDiscardsUnsavedMoves
     panel->SetBackHeight(0.02f);
     panel->Back();
     EXPECT_EQ(playing(), buttonSound.get());
-    const std::pair<Stance, float> saved[] = {{Stance::FrontCamber, 4},     {Stance::BackCamber, -2},
-                                              {Stance::FrontOffset, 0.05f}, {Stance::BackOffset, -0.01f},
+    const std::pair<Stance, float> saved[] = {{Stance::FrontCamber, 4},      {Stance::BackCamber, -2},
+                                              {Stance::FrontOffset, 0.05f},  {Stance::BackOffset, -0.01f},
                                               {Stance::FrontHeight, -0.03f}, {Stance::BackHeight, 0.02f}};
     for (const auto& [key, value] : saved) EXPECT_FLOAT_EQ(store().readFloat(keys::stance("Alpha", key), -9), value);
 

@@ -162,6 +162,22 @@ TEST_F(PerformanceShopTest, LoadingRestoresTheStoredStatsIntoTheGaragesRecords) 
     EXPECT_FLOAT_EQ(shop->CarTorqueUI->value(), 480);
 }
 
+TEST_F(PerformanceShopTest, CarChangeKeepsTheCategoryAndShowsTheNewCarsStages) {
+    store().writeInt(keys::stageSelected(1, Performance::Brake), 2);
+    keys::writeFlag(store(), keys::stageUnlocked("Bravo", Performance::Brake, 3));
+    build();
+    frames(1);
+    shop->CategorySelected = 2;
+    shop->BrakeLevelSelected = 3; // browsing Alpha's brakes
+    shop->SetCarSelected(1);
+    EXPECT_EQ(shop->CategorySelected, 2);
+    EXPECT_EQ(shop->BrakeLevelSelected, 2) << "Bravo's fitted brake stage";
+    EXPECT_EQ(shop->LevelText->text, "Stage 2");
+    EXPECT_TRUE(shop->car[1].CarBrake[3].Bought);
+    EXPECT_FALSE(shop->car[1].CarBrake[1].Bought);
+    EXPECT_FLOAT_EQ(shop->CarBrakeUI->value(), 1800) << "Bravo's own bars";
+}
+
 TEST_F(PerformanceShopTest, PagingWrapsAndAChangeOfCategoryReturnsBrowsingToTheFittedStages) {
     store().writeInt(keys::stageSelected(0, Performance::Turbo), 2);
     build();

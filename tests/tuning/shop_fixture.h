@@ -30,8 +30,7 @@ protected:
     static std::shared_ptr<engine::AudioClip> clip(const char* name) {
         return engine::AudioClip::create(name, 1, 8000, std::vector<float>(800, 0.0f)); // 0.1 s of silence
     }
-    template <class T>
-    static T& widget(const char* name) {
+    template <class T> static T& widget(const char* name) {
         return engine::SceneObject::create(name, ui).addComponent<T>();
     }
 

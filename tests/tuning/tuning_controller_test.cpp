@@ -10,7 +10,7 @@ using progress::keys::BodyKit;
 using tuning::TuningController;
 namespace keys = progress::keys;
 
-constexpr int kParts = 4; // stock and three more in every category
+constexpr int kParts = 4;    // stock and three more in every category
 constexpr int kPrice = 1000; // part p costs p * kPrice
 
 class BodyKitShopTest : public tuningtest::ShopTest {
@@ -36,7 +36,8 @@ protected:
                 c.Hoods.push_back({part("Hood", p), price});
                 c.Roofs.push_back({part("Roof", p), price});
                 c.spoilers.push_back({part("Spoiler", p), price});
-                c.Wheels.push_back({part("WheelFR", p), part("WheelRR", p), part("WheelFL", p), part("WheelRL", p), price});
+                c.Wheels.push_back(
+                    {part("WheelFR", p), part("WheelRR", p), part("WheelFL", p), part("WheelRL", p), price});
             }
             shop->TuningCar.push_back(c);
         }
@@ -62,12 +63,24 @@ protected:
             bool on = false;
             TuningController::TuningCars& c = shop->TuningCar[static_cast<size_t>(car)];
             switch (category) {
-            case 0: on = c.FrontBumpers[p].FrontBumper->active(); break;
-            case 1: on = c.RearBumpers[p].RearBumper->active(); break;
-            case 2: on = c.SideSkirts[p].SideSkirt->active(); break;
-            case 3: on = c.Hoods[p].Hood->active(); break;
-            case 4: on = c.Roofs[p].Roof->active(); break;
-            case 5: on = c.spoilers[p].Spoiler->active(); break;
+            case 0:
+                on = c.FrontBumpers[p].FrontBumper->active();
+                break;
+            case 1:
+                on = c.RearBumpers[p].RearBumper->active();
+                break;
+            case 2:
+                on = c.SideSkirts[p].SideSkirt->active();
+                break;
+            case 3:
+                on = c.Hoods[p].Hood->active();
+                break;
+            case 4:
+                on = c.Roofs[p].Roof->active();
+                break;
+            case 5:
+                on = c.spoilers[p].Spoiler->active();
+                break;
             default: {
                 const auto& w = c.Wheels[p];
                 const int count = w.WheelFR->active() + w.WheelRR->active() + w.WheelFL->active() + w.WheelRL->active();
@@ -238,8 +251,8 @@ TEST_F(BodyKitShopTest, FitSoundsRotateThroughTheClips) {
         shop->SelectTuningPart();
         heard.push_back(playing());
     }
-    const std::vector<const engine::AudioClip*> expected = {fitSounds[0].get(), fitSounds[1].get(),
-                                                            fitSounds[2].get(), fitSounds[0].get()};
+    const std::vector<const engine::AudioClip*> expected = {fitSounds[0].get(), fitSounds[1].get(), fitSounds[2].get(),
+                                                            fitSounds[0].get()};
     EXPECT_EQ(heard, expected);
     EXPECT_EQ(shop->FSTP, 1);
 }

@@ -214,6 +214,31 @@ TEST_F(GarageShopsTest, ShopsWorkOnTheSelectorsCarsInItsOrderWithTheGaragesSound
     EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 
+TEST_F(GarageShopsTest, EverySliderBindingReachesAnOperation) {
+    loadShops();
+    int bound = 0;
+    for (engine::Slider* s : engine::findObjectsOfType<engine::Slider>(/*includeInactive=*/true))
+        for (engine::Binding& binding : s->onValueChanged) {
+            SCOPED_TRACE(s->object().path());
+            ASSERT_TRUE(binding.target);
+            EXPECT_TRUE(binding.target->hasOperation(binding.operation)) << binding.operation;
+            ++bound;
+        }
+    EXPECT_EQ(bound, 6) << "the six stance sliders";
+    for (engine::Slider* slider : {stance->FrontCamberSlider.get(), stance->RearCamberSlider.get(),
+                                   stance->FrontOffSetSlider.get(), stance->RearOffSetSlider.get(),
+                                   stance->FrontHeighSlider.get(), stance->RearHeighSlider.get()}) {
+        ASSERT_NE(slider, nullptr);
+        EXPECT_TRUE(slider->interactable);
+    }
+    EXPECT_TRUE(performance->CarTorqueUI && performance->CarHpUI && performance->CarBrakeUI);
+    EXPECT_TRUE(performance->LevelText && performance->PerformancePrice && performance->MoneyText);
+    EXPECT_TRUE(performance->CategoryImageUI && performance->NextCategoryImageUI &&
+                performance->PreviuosCategoryImageUI);
+    EXPECT_TRUE(bodyKit->Locked && bodyKit->PartPrice && bodyKit->MoneyText && bodyKit->CategoryImageUI);
+    EXPECT_TRUE(bodyKit->Buy && bodyKit->Fit && performance->Buy && performance->Fit);
+}
+
 TEST_F(GarageShopsTest, EachPanelOpensFromTheMainMenuAndItsBackReturns) {
     loadShops();
     struct Case {
