@@ -71,7 +71,9 @@ void SpringSheet::onStart() {
     if (!computeFractions(VerticesGroups, TargetPositionInLocalSpace()) && !VerticesGroups.empty())
         engine::logWarning("SUSPENSION: " + object().path() +
                            " SpringSheet: every slab centre lies on the target point; the spring will not deform");
-    m_keepTangents = mesh.uv().size() == Vertices.size();
+    // Tangents are kept in step when the mesh has them; a mesh without (the game's springs: no
+    // material of theirs reads tangents) is spared two thirds of the frame's work.
+    m_keepTangents = mesh.tangents().size() == Vertices.size() && mesh.uv().size() == Vertices.size();
     m_ready = true;
 }
 

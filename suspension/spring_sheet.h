@@ -6,7 +6,8 @@
 // across its local z, MaxZDistBetweenVertices thick (spring_slabs.h); each slab gets its fraction
 // from its distance to the target point as it is then (computeFractions).
 // Late frame: every vertex = its rest position + DiffTargetPosition x its slab's fraction; the mesh
-// takes the new positions, then its normals, tangents (when it has uv) and bounds are recalculated.
+// takes the new positions, then its normals, its tangents (when it came with them) and its bounds
+// are recalculated.
 // A frame whose displacement equals the last one's leaves the mesh as it is: the positions would
 // come out the same. Nothing is allocated after the first frame.
 //
@@ -60,7 +61,7 @@ private:
     void fail(const std::string& why);
 
     bool m_ready = false;        // started with slabs to move
-    bool m_keepTangents = false; // the mesh has uv, so tangents can follow the normals
+    bool m_keepTangents = false; // the mesh came with tangents (and uv to make them from)
     bool m_written = false;
     engine::Vector3 m_lastDisplacement;
     MissingReference m_missingTarget;

@@ -109,7 +109,6 @@ std::shared_ptr<engine::Mesh> springMesh(const SpringMeshDef& in) {
     mesh->setNormals(std::move(normals));
     mesh->setUv(std::move(uv));
     mesh->setTriangles(std::move(triangles));
-    mesh->recalculateTangents();
     mesh->recalculateBounds();
     return mesh;
 }

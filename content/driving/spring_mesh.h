@@ -4,7 +4,9 @@
 // ends: the first and last closedTurns are wound tight (pitch one wire thickness), the active turns
 // between share the rest of the length, the pitch easing from one to the other over half a turn.
 // Each ring around the wire repeats its first vertex at its end, so uv wrap without a jump; both
-// cut ends of the wire are capped. Normals, uv, tangents and bounds are set.
+// cut ends of the wire are capped. Normals, uv and bounds are set; tangents are not: no material
+// of the game reads them, and a spring sheet keeps whatever streams the mesh has up to date every
+// frame.
 #pragma once
 
 #include <memory>

@@ -15,6 +15,9 @@
 namespace {
 std::atomic<long> g_allocations{0};
 } // namespace
+// The replacement pair is malloc and free underneath; the compiler cannot see that they pair up.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -22,6 +25,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace suspensiontest {
 namespace {
@@ -162,6 +166,23 @@ TEST_F(SpringSheetTest, TheMeshIsRewrittenOnlyWhenTheTargetMoved) {
     seat->transform().setLocalPosition({0, 0, 1.1f});
     frames(1);
     EXPECT_GT(working(sheet).revision(), rest);
+}
+
+// A mesh that came with tangents (for a normal map) keeps them in step; one without is not given any.
+TEST_F(SpringSheetTest, TangentsAreKeptUpOnlyWhenTheMeshHasThem) {
+    auto withTangents = ladder();
+    std::vector<Vector2> uv = withTangents->uv();
+    for (Vector2& t : uv) t = {t.y, t.x}; // u along the strip, so a sideways shear turns the tangent
+    withTangents->setUv(uv);
+    withTangents->recalculateTangents();
+    SpringSheet& kept = spring(withTangents, "SpringT");
+    SpringSheet& bare = spring(ladder(), "SpringB");
+    frames(1);
+    seat->transform().setLocalPosition({0.5f, 0, 1});
+    frames(1);
+    const Vector4 t = working(kept).tangents()[10];
+    EXPECT_GT(t.x, 0.3f) << "the tangent leans with the sheared strip";
+    EXPECT_TRUE(working(bare).tangents().empty());
 }
 
 TEST_F(SpringSheetTest, AFramesUpdateAllocatesNothing) {

@@ -30,7 +30,7 @@ TEST(SpringMesh, AClosedTubeWoundAlongZWithOutwardFaces) {
         ASSERT_EQ(mesh->vertexCount(), c.vertices);
         ASSERT_EQ(mesh->normals().size(), mesh->vertices().size());
         ASSERT_EQ(mesh->uv().size(), mesh->vertices().size());
-        ASSERT_EQ(mesh->tangents().size(), mesh->vertices().size());
+        EXPECT_TRUE(mesh->tangents().empty()) << "nothing draws them; a spring sheet would keep them up";
         EXPECT_FALSE(mesh->triangles().empty());
         // The wire's surface touches both seats.
         EXPECT_NEAR(mesh->bounds().min().z, 0, c.def.wireRadius * c.edge);
