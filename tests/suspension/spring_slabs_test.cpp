@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/core/assert.h"
 #include "suspension_fixture.h"
 
 namespace suspensiontest {
@@ -169,12 +170,13 @@ TEST(SpringSlabs, ASlabWithNoBoundVertexReportsItsMovedCentre) {
 
 TEST(SpringSlabsDeathTest, PositionsThatAreNotFinite) {
     const std::vector<Vector3> v = {{0, 0, 0}, {0, 0, std::numeric_limits<float>::quiet_NaN()}};
-#ifdef NDEBUG
+#if ENGINE_ENABLE_ASSERTS
+    EXPECT_DEATH(cutIntoSlabs(v, 0.1f), "finite");
+    EXPECT_DEATH(cutIntoSlabsQuadratic(v, 0.1f), "finite");
+#else
     // Survivable misuse: no slabs rather than a sort without a strict order.
     EXPECT_TRUE(cutIntoSlabs(v, 0.1f).empty());
     EXPECT_TRUE(cutIntoSlabsQuadratic(v, 0.1f).empty());
-#else
-    EXPECT_DEATH(cutIntoSlabs(v, 0.1f), "finite");
 #endif
 }
 
