@@ -60,6 +60,8 @@ struct WheelMount {
     Vector3 at;
 };
 
+} // namespace
+
 void buildCar(SceneObject& root, const DrivingCarDef& def) {
     root.setTag("Player");
     const Vector3 b = def.bodySize;
@@ -180,8 +182,6 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     performance.CarNumber = def.number;
     performance.controller = &controller;
 }
-
-} // namespace
 
 std::string carTemplateName(int number) {
     return "Car" + std::to_string(number);
