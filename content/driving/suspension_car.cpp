@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -369,7 +370,9 @@ void rearAxle(SceneObject& group, const Corner& left, const Corner& right, const
         views[i] = &SceneObject::create(std::string("WheelView") + lr, &axle);
         views[i]->transform().setLocalPosition(c.rest - Vector3{0, y, z});
         Transform* visual = c.mount->transform().child(0);
-        const std::vector<Transform*> designs = visual->children();
+        // A copy: reparenting the designs changes the list being walked.
+        const std::span<Transform* const> shown = visual->children();
+        const std::vector<Transform*> designs(shown.begin(), shown.end());
         for (Transform* design : designs) design->setParent(&views[i]->transform(), false);
         SceneObject& drum = SceneObject::create(std::string("Drum") + lr, views[i]);
         drum.transform().setLocalPosition({-side * 0.18f, 0, 0});
