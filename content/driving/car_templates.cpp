@@ -1,6 +1,7 @@
 #include "content/driving/car_templates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,19 @@ std::vector<engine::ObjectRef> parts(SceneObject& car, const char* group, int co
         list.push_back(&part);
     }
     return list;
+}
+
+// Springs that carry the car's own weight: standing still, each corner sags 60 % of the way from its
+// rest point to full compression whatever the car weighs (a fixed stiffness left the heaviest cars a
+// couple of centimetres off the bump stops), with the damping ratio the default spring has.
+engine::JointSpring springFor(float mass, float travel) {
+    engine::JointSpring spring;
+    const float cornerMass = mass / 4;
+    const float sag = 0.6f * spring.targetPosition * travel;
+    const float dampingRatio = spring.damper / (2 * std::sqrt(spring.spring * 300.0f)); // default: 300 kg a corner
+    spring.spring = cornerMass * kGravity / sag;
+    spring.damper = dampingRatio * 2 * std::sqrt(spring.spring * cornerMass);
+    return spring;
 }
 
 struct WheelMount {
@@ -139,6 +153,7 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
         wheel.drive.fullTorqueSpeed = def.fullTorqueSpeed;
         wheel.drive.maxForwardSpeed = def.maxForwardSpeed;
         wheel.drive.maxReverseSpeed = def.maxReverseSpeed;
+        wheel.suspensionSpring = springFor(def.mass, wheel.suspensionDistance);
         wheels[w] = &wheel;
         SceneObject& visual = SceneObject::create("Visual", &mount);
         for (int d = 0; d < n[6]; ++d) {
