@@ -1,6 +1,7 @@
 #include "content/driving/car_templates.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,25 @@ constexpr float kWheelWidth = 0.28f;
 constexpr float kWheelDrop = 0.2f; // wheel mount below the body's origin
 constexpr float kGravity = 9.81f;  // m/s^2
 
+// Springs that carry the car's own weight: standing still, each corner sags 60 % of the way from its
+// rest point to full compression whatever the car weighs (a fixed stiffness left the heaviest cars a
+// couple of centimetres off the bump stops), with the damping ratio the default spring has.
+engine::JointSpring springFor(float mass, float travel) {
+    engine::JointSpring spring;
+    const float cornerMass = mass / 4;
+    const float sag = 0.6f * spring.targetPosition * travel;
+    const float dampingRatio = spring.damper / (2 * std::sqrt(spring.spring * 300.0f)); // default: 300 kg a corner
+    spring.spring = cornerMass * kGravity / sag;
+    spring.damper = dampingRatio * 2 * std::sqrt(spring.spring * cornerMass);
+    return spring;
+}
+
 struct WheelMount {
     const char* name;
     Vector3 at;
 };
+
+} // namespace
 
 void buildCar(SceneObject& root, const DrivingCarDef& def) {
     root.setTag("Player");
@@ -108,6 +124,7 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
         wheel.drive.fullTorqueSpeed = def.fullTorqueSpeed;
         wheel.drive.maxForwardSpeed = def.maxForwardSpeed;
         wheel.drive.maxReverseSpeed = def.maxReverseSpeed;
+        wheel.suspensionSpring = springFor(def.mass, wheel.suspensionDistance);
         wheels[w] = &wheel;
         SceneObject& visual = SceneObject::create("Visual", &mount);
         *designLists[w] = addWheelDesigns(visual, kWheelRadius, kWheelWidth, mounts[w].at.x < 0 ? -1.0f : 1.0f,
@@ -152,8 +169,6 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     stance.CarName = def.name;
     for (engine::WheelCollider* w : wheels) stance.colliers.push_back(w);
 }
-
-} // namespace
 
 std::string carTemplateName(int number) {
     return "Car" + std::to_string(number);

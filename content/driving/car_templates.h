@@ -27,6 +27,10 @@
 
 #include "engine/core/math.h"
 
+namespace engine {
+class SceneObject;
+}
+
 namespace content {
 
 // What distinguishes one driving car from another. The kit lists follow the garage's body-kit lists
@@ -52,6 +56,10 @@ struct DrivingCarDef {
 
 // "Car0", "Car1", ...
 std::string carTemplateName(int number);
+
+// Builds the driving car of `def` (the layout above) into `root`, a template's root; car templates
+// that add to the plain car (suspension_car.h) start from it.
+void buildCar(engine::SceneObject& root, const DrivingCarDef& def);
 
 // Registers the template carTemplateName(def.number); it is built on first use.
 void registerCarTemplate(const DrivingCarDef& def);

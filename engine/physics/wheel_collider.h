@@ -99,6 +99,7 @@ class WheelCollider final : public Component {
 
 private:
     friend struct WheelSolver;
+    friend struct WheelAccess; // detail/wheel_access.h
     float m_angularVelocity = 0; // radians per second, positive rolling forward
     float m_spinDegrees = 0;
     float m_travel = 0;
