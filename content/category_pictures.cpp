@@ -18,52 +18,72 @@ namespace content {
 namespace {
 
 using engine::Color;
-using Shape = std::function<bool(float x, float y)>;
+
+// An inside-test and the box it can be true in: painting only walks the box, so a small detail
+// costs a few hundred pixels, not the whole picture (the pictures are drawn while the garage loads).
+struct Shape {
+    std::function<bool(float x, float y)> inside;
+    float x0 = 0, y0 = 0, x1 = kPictureSize, y1 = kPictureSize;
+};
 
 // ---- Shapes ----
 
 Shape rect(float x0, float y0, float x1, float y1) {
-    return [=](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    return {[=](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }, x0, y0, x1, y1};
 }
 
 Shape rounded(float x0, float y0, float x1, float y1, float r) {
-    return [=](float x, float y) {
-        if (x < x0 || x > x1 || y < y0 || y > y1) return false;
-        const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
-        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-    };
+    return {[=](float x, float y) {
+                if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+                const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+                return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+            },
+            x0, y0, x1, y1};
 }
 
 Shape circle(float cx, float cy, float r) {
-    return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+    return {[=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }, cx - r, cy - r,
+            cx + r, cy + r};
 }
 
 Shape ring(float cx, float cy, float inner, float outer) {
-    return [=](float x, float y) {
-        const float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-        return d >= inner * inner && d <= outer * outer;
-    };
+    return {[=](float x, float y) {
+                const float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                return d >= inner * inner && d <= outer * outer;
+            },
+            cx - outer, cy - outer, cx + outer, cy + outer};
 }
 
 // The part of a ring between two angles (degrees, clockwise from +x as the picture's y runs down).
 Shape arc(float cx, float cy, float inner, float outer, float from, float to) {
-    return [=](float x, float y) {
-        const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
-        if (d < inner || d > outer) return false;
-        const float a = std::atan2(y - cy, x - cx) * engine::kRad2Deg;
-        return a >= from && a <= to;
-    };
+    return {[=](float x, float y) {
+                const float d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
+                if (d < inner || d > outer) return false;
+                const float a = std::atan2(y - cy, x - cx) * engine::kRad2Deg;
+                return a >= from && a <= to;
+            },
+            cx - outer, cy - outer, cx + outer, cy + outer};
 }
 
 // Even-odd fill of a closed outline.
 Shape polygon(std::vector<engine::Vector2> p) {
-    return [p = std::move(p)](float x, float y) {
+    Shape s;
+    s.x0 = s.y0 = kPictureSize;
+    s.x1 = s.y1 = 0;
+    for (engine::Vector2 v : p) {
+        s.x0 = std::min(s.x0, v.x);
+        s.y0 = std::min(s.y0, v.y);
+        s.x1 = std::max(s.x1, v.x);
+        s.y1 = std::max(s.y1, v.y);
+    }
+    s.inside = [p = std::move(p)](float x, float y) {
         bool inside = false;
         for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
             if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
                 inside = !inside;
         return inside;
     };
+    return s;
 }
 
 // A bar of `width` from (x0, y0) to (x1, y1).
@@ -92,13 +112,14 @@ public:
 
     void paint(const Shape& shape, Color color) {
         constexpr int kSamples = 4;
-        for (int py = 0; py < kPictureSize; ++py)
-            for (int px = 0; px < kPictureSize; ++px) {
+        auto pixel = [](float v) { return std::clamp(static_cast<int>(std::floor(v)), 0, kPictureSize - 1); };
+        for (int py = pixel(shape.y0); py <= pixel(shape.y1); ++py)
+            for (int px = pixel(shape.x0); px <= pixel(shape.x1); ++px) {
                 int hits = 0;
                 for (int sy = 0; sy < kSamples; ++sy)
                     for (int sx = 0; sx < kSamples; ++sx)
-                        hits += shape(static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples,
-                                      static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples);
+                        hits += shape.inside(static_cast<float>(px) + (static_cast<float>(sx) + 0.5f) / kSamples,
+                                             static_cast<float>(py) + (static_cast<float>(sy) + 0.5f) / kSamples);
                 if (hits == 0) continue;
                 const float a = color.a * static_cast<float>(hits) / (kSamples * kSamples);
                 Color& dst = m_pixels[static_cast<size_t>(py * kPictureSize + px)];

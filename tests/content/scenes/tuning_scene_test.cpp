@@ -239,6 +239,22 @@ TEST_F(GarageShopsTest, EverySliderBindingReachesAnOperation) {
     EXPECT_TRUE(bodyKit->Buy && bodyKit->Fit && performance->Buy && performance->Fit);
 }
 
+TEST_F(GarageShopsTest, AStagedHandOverReachesStanceFirstAndPerformanceLast) {
+    loadShops();
+    selector->LatencyTime = 0.5f;
+    selector->Next();
+    frames(36); // 0.6 s
+    EXPECT_EQ(stance->CarSelected, 1);
+    EXPECT_EQ(bodyKit->TuningCarSelected, 0);
+    EXPECT_EQ(performance->CarSelected, 0);
+    frames(60); // 1.6 s
+    EXPECT_EQ(bodyKit->TuningCarSelected, 1);
+    EXPECT_EQ(performance->CarSelected, 0);
+    frames(30); // 2.1 s
+    EXPECT_EQ(performance->CarSelected, 1);
+    EXPECT_FLOAT_EQ(performance->CarHpUI->value(), selector->car[1].HorsePower) << "its bars follow";
+}
+
 TEST_F(GarageShopsTest, EachPanelOpensFromTheMainMenuAndItsBackReturns) {
     loadShops();
     struct Case {
