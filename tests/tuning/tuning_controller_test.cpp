@@ -160,8 +160,7 @@ TEST_F(BodyKitShopTest, FittingWritesOnlyTheCurrentCategoryAndBackRestoresEveryC
     browseTo(3, 2);
     shop->SelectTuningPart();
     EXPECT_EQ(store().readInt(keys::partSelected(0, BodyKit::Hood), -1), 2);
-    for (int c = 0; c < TuningController::kCategoryCount; ++c)
-        if (c != 3 && c != 6) EXPECT_FALSE(stored(keys::partSelected(0, cat(c)))) << "category " << c;
+    for (int c : {0, 1, 2, 4, 5}) EXPECT_FALSE(stored(keys::partSelected(0, cat(c)))) << "category " << c;
     EXPECT_FALSE(stored(keys::partSelected(1, BodyKit::Hood))) << "keyed by the car index";
 
     // Browse away in every category, then Back: each shows its fitted part again.
