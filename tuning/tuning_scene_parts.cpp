@@ -114,18 +114,18 @@ void fillStance(DetailsTuning1& shop, const std::vector<ShopCar>& cars) {
     for (const ShopCar& car : cars) {
         DetailsTuning1::Cars c;
         c.name = car.name;
-        c.WheelFL = car.wheels4[0];
-        c.WheelFR = car.wheels4[1];
-        c.WheelRL = car.wheels4[2];
-        c.WheelRR = car.wheels4[3];
+        c.WheelFL = car.stanceWheels[0];
+        c.WheelFR = car.stanceWheels[1];
+        c.WheelRL = car.stanceWheels[2];
+        c.WheelRR = car.stanceWheels[3];
         c.Body = car.body;
         c.Tuning = car.kit;
         // What the model was built with is its stock stance.
         auto at = [](engine::Transform* t) { return t ? t->localPosition() : engine::Vector3{}; };
-        c.StockWheelFL = at(car.wheels4[0]);
-        c.StockWheelFR = at(car.wheels4[1]);
-        c.StockWheelRL = at(car.wheels4[2]);
-        c.StockWheelRR = at(car.wheels4[3]);
+        c.StockWheelFL = at(car.stanceWheels[0]);
+        c.StockWheelFR = at(car.stanceWheels[1]);
+        c.StockWheelRL = at(car.stanceWheels[2]);
+        c.StockWheelRR = at(car.stanceWheels[3]);
         c.StockBody = at(car.body);
         c.StockTuning = at(car.kit);
         shop.car.push_back(std::move(c));

@@ -54,7 +54,7 @@ struct ShopCar {
     float torque = 0, horsePower = 0, brakeTorque = 0; // before any stage
     // The garage model's stance handles: wheels FL, FR, RL, RR (local y along the car, local x out
     // of it), the body and the kit that rides with it.
-    std::array<engine::Transform*, 4> wheels4{};
+    std::array<engine::Transform*, 4> stanceWheels{};
     engine::Transform* body = nullptr;
     engine::Transform* kit = nullptr;
 };

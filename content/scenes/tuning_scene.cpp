@@ -64,7 +64,7 @@ Garage garageCars(const std::vector<CarEntry>& cars, engine::SceneObject& models
         shop.torque = entry.torque;
         shop.horsePower = entry.horsePower;
         shop.brakeTorque = entry.brakeTorque;
-        shop.wheels4 = model.wheels;
+        shop.stanceWheels = model.wheels;
         shop.body = model.body;
         shop.kit = model.tuning;
         g.shops.push_back(std::move(shop));
