@@ -40,8 +40,8 @@ protected:
         panel = &garage->addComponent<DetailsTuning1>();
         addSource();
         panel->ButtonSound = buttonSound;
-        for (const auto& spec : tuningtest::kTwoCars) {
-            SceneObject& model = SceneObject::create(std::string(spec.name) + "Model");
+        for (const auto& car : tuningtest::kTwoCars) {
+            SceneObject& model = SceneObject::create(std::string(car.name) + "Model");
             auto at = [&](const char* name, Vector3 p) -> engine::Transform* {
                 SceneObject& o = SceneObject::create(name, &model);
                 o.transform().setLocalPosition(p);
@@ -49,7 +49,7 @@ protected:
                 return &o.transform();
             };
             DetailsTuning1::Cars c;
-            c.name = spec.name;
+            c.name = car.name;
             c.WheelFL = at("WheelFL", kStockWheel[0]);
             c.WheelFR = at("WheelFR", kStockWheel[1]);
             c.WheelRL = at("WheelRL", kStockWheel[2]);

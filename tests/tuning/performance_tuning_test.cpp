@@ -22,12 +22,12 @@ protected:
         shop = &garage->addComponent<PerformanceTuning>();
         addSource();
         shop->AutoInstallParts = autoInstall;
-        for (const auto& spec : tuningtest::kTwoCars) {
+        for (const auto& car : tuningtest::kTwoCars) {
             PerformanceTuning::Cars c;
-            c.CarName = spec.name;
-            c.Torque = spec.torque;
-            c.HorsePower = spec.horsePower;
-            c.BrakeTorque = spec.brakeTorque;
+            c.CarName = car.name;
+            c.Torque = car.torque;
+            c.HorsePower = car.horsePower;
+            c.BrakeTorque = car.brakeTorque;
             for (int s = 0; s < kStages; ++s) {
                 const float k = static_cast<float>(s);
                 const int price = s * 1000;

@@ -15,12 +15,12 @@
 
 namespace tuningtest {
 
-struct ShopCarSpec {
+struct ShopCarStats {
     const char* name;
     float torque, horsePower, brakeTorque; // the selector's (and the shops' base) stats
 };
 
-inline const std::vector<ShopCarSpec> kTwoCars = {{"Alpha", 300, 180, 1500}, {"Bravo", 420, 260, 1800}};
+inline const std::vector<ShopCarStats> kTwoCars = {{"Alpha", 300, 180, 1500}, {"Bravo", 420, 260, 1800}};
 
 class ShopTest : public TuningTest {
 protected:
@@ -35,17 +35,17 @@ protected:
     }
 
     // The garage object with its selector; call addShop<T>() next, then frames(1) to start both.
-    void buildGarage(const std::vector<ShopCarSpec>& cars = kTwoCars) {
+    void buildGarage(const std::vector<ShopCarStats>& cars = kTwoCars) {
         ui = &engine::SceneObject::create("Canvas");
         garage = &engine::SceneObject::create("Garage");
         selector = &garage->addComponent<garage::CarSelector>();
-        for (const ShopCarSpec& spec : cars) {
+        for (const ShopCarStats& car : cars) {
             garage::CarSelector::Cars c;
-            c.name = spec.name;
-            c.carObj = &engine::SceneObject::create(spec.name);
-            c.Torque = spec.torque;
-            c.HorsePower = spec.horsePower;
-            c.BrakeTorque = spec.brakeTorque;
+            c.name = car.name;
+            c.carObj = &engine::SceneObject::create(car.name);
+            c.Torque = car.torque;
+            c.HorsePower = car.horsePower;
+            c.BrakeTorque = car.brakeTorque;
             selector->car.push_back(c);
         }
         notMoney = &engine::SceneObject::create("NotMoney", ui);

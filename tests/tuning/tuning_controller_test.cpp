@@ -21,10 +21,10 @@ protected:
         shop = &garage->addComponent<TuningController>();
         addSource();
         shop->AutoInstallParts = autoInstall;
-        for (const auto& spec : tuningtest::kTwoCars) {
+        for (const auto& car : tuningtest::kTwoCars) {
             TuningController::TuningCars c;
-            c.CarName = spec.name;
-            SceneObject& model = SceneObject::create(std::string(spec.name) + "Kit");
+            c.CarName = car.name;
+            SceneObject& model = SceneObject::create(std::string(car.name) + "Kit");
             auto part = [&](const char* category, int p) {
                 return &SceneObject::create(std::string(category) + std::to_string(p), &model);
             };
