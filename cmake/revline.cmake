@@ -9,10 +9,11 @@ function(revline_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# revline_test(NAME [LIBS targets...] [ENVIRONMENT VAR=VALUE...] [LABELS ...])
+# revline_test(NAME [LIBS targets...] [ENVIRONMENT VAR=VALUE...] [LABELS ...] [TEST_PREFIX prefix])
 #   One test program per tests/ folder from its *_test.cpp files; every TEST is its own ctest case.
+#   TEST_PREFIX names the cases of a second program built from the same files against other libraries.
 function(revline_test name)
-    cmake_parse_arguments(ARG "" "" "LIBS;ENVIRONMENT;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TEST_PREFIX" "LIBS;ENVIRONMENT;LABELS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -21,6 +22,7 @@ function(revline_test name)
         REVLINE_SHARED_TESTDATA="${PROJECT_SOURCE_DIR}/../shared/testdata")
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
+        TEST_PREFIX "${ARG_TEST_PREFIX}"
         PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}" LABELS "${ARG_LABELS}")
 endfunction()
 

@@ -1,5 +1,6 @@
 #include "content/car_paint.h"
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -100,6 +101,37 @@ std::shared_ptr<engine::Material> standard(engine::Color color, float gloss, flo
 
 } // namespace
 
+std::shared_ptr<engine::Mesh> withLiveryLayout(const engine::Mesh& box) {
+    auto mesh = std::make_shared<engine::Mesh>(box);
+    mesh->name = box.name + "Livery";
+    const Vector3 size = box.bounds().size();
+    const Vector3 centre = box.bounds().center;
+    const auto safe = [](float v) { return v > 1e-6f ? v : 1.0f; };
+    std::vector<Vector2> uv;
+    uv.reserve(box.vertices().size());
+    const bool normals = box.normals().size() == box.vertices().size();
+    for (size_t i = 0; i < box.vertices().size(); ++i) {
+        const Vector3 v = box.vertices()[i] - centre;
+        const Vector3 p{v.x / safe(size.x), v.y / safe(size.y), v.z / safe(size.z)}; // -0.5 .. 0.5
+        // The face by the normal's main axis (by the position's, for a mesh without normals).
+        const Vector3 n = normals ? box.normals()[i] : p;
+        const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+        const int face = ax >= ay && ax >= az ? (n.x > 0 ? 0 : 1) : ay >= az ? (n.y > 0 ? 2 : 5) : (n.z > 0 ? 3 : 4);
+        uv.push_back(uvOf(face, p));
+    }
+    mesh->setUv(std::move(uv));
+    mesh->recalculateTangents();
+    return mesh;
+}
+
+std::shared_ptr<const engine::PhysicsMesh> colliderOf(const engine::Mesh& mesh) {
+    auto physics = std::make_shared<engine::PhysicsMesh>();
+    physics->vertices = mesh.vertices();
+    physics->uv = mesh.uv();
+    for (int i : mesh.triangles()) physics->triangles.push_back(static_cast<uint32_t>(i));
+    return physics;
+}
+
 const std::shared_ptr<engine::Mesh>& liveryBodyMesh() {
     static const std::shared_ptr<engine::Mesh> mesh = [] {
         const BodyGeometry& g = bodyGeometry();
@@ -136,6 +168,8 @@ const CarPaint& carPaint(int car, engine::Color firstPaint) {
     p.body = standard(firstPaint, 0.9f, 0.2f);
     p.body->name = "Body" + std::to_string(car);
     p.body->setMainTexture(builtInLiveries().front());
+    p.kit = standard(firstPaint, 0.9f, 0.2f);
+    p.kit->name = "Kit" + std::to_string(car);
     p.glass = standard({0.08f, 0.1f, 0.12f, 0.85f}, 0.95f, 0.1f);
     p.glass->name = "Glass" + std::to_string(car);
     p.glass->blendMode = engine::BlendMode::Transparent;

@@ -2,7 +2,8 @@
 // each car index, so the player drives with the colours the garage last applied.
 //
 //   carPaint(car)      per car index for the whole run: body (colour, gloss, metalness, livery),
-//                      glass (colour, opacity, windshield decal), wheel rims, neon projector
+//                      glass (colour, opacity, windshield decal), wheel rims, neon projector, and
+//                      the body-kit parts' paint that follows the body's
 //   plateMaterial()    the one licence-plate background every car shows
 //   liveryBodyMesh()   the body: a unit box whose faces are laid out apart in texture space, so a
 //                      painted livery lands on each side once; liveryBodyCollider() is the same
@@ -29,6 +30,9 @@ namespace content {
 
 struct CarPaint {
     std::shared_ptr<engine::Material> body, glass, wheel, neon;
+    // The body-kit parts' paint: the body's colour, gloss and metalness without its livery
+    // (paint/paint_follower.h keeps it so).
+    std::shared_ptr<engine::Material> kit;
 };
 
 // The same materials for one car index throughout the run; created on first use, the body then in
@@ -38,6 +42,13 @@ const std::shared_ptr<engine::Material>& plateMaterial();
 
 const std::shared_ptr<engine::Mesh>& liveryBodyMesh();
 const std::shared_ptr<const engine::PhysicsMesh>& liveryBodyCollider();
+
+// A copy of `box` (an axis-aligned box mesh of any size and subdivision, centred on its origin, with
+// a normal per face) whose texture coordinates follow the layout below: the garage's body and the
+// driving car's divided, dentable body keep their shapes and take the livery.
+std::shared_ptr<engine::Mesh> withLiveryLayout(const engine::Mesh& box);
+// The triangles and texture coordinates of `mesh` for a MeshCollider.
+std::shared_ptr<const engine::PhysicsMesh> colliderOf(const engine::Mesh& mesh);
 
 // A face's rectangle in the body's texture space.
 struct UvRect {

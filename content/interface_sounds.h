@@ -8,7 +8,8 @@
 
 namespace content {
 
-// "button", "purchase", "refusal", "repair", "spray". Decoded once per run; a missing file logs once in
+// "button", "purchase", "refusal", "repair", the fit sounds "fit1", "fit2", "fit3" and the paint
+// shop's "spray". Decoded once per run; a missing file logs once in
 // loadAudioClip and that sound stays silent (null).
 std::shared_ptr<engine::AudioClip> interfaceSound(const std::string& name);
 

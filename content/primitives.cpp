@@ -1,7 +1,9 @@
 #include "content/primitives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -37,6 +39,67 @@ SceneObject& addMeshObject(std::string name, SceneObject& parent, std::shared_pt
 SceneObject& addBox(std::string name, SceneObject& parent, Vector3 position, Vector3 size,
                     std::shared_ptr<engine::Material> material) {
     return addMeshObject(std::move(name), parent, unitCube(), std::move(material), position, size);
+}
+
+std::shared_ptr<engine::Mesh> dividedBoxMesh(Vector3 size, float cell) {
+    const Vector3 half = size * 0.5f;
+    // Each face: its normal, and the right and up directions as seen from outside (as Mesh::cube).
+    struct Face {
+        Vector3 n, right, up;
+    };
+    const Face faces[] = {
+        {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
+    };
+    auto extentAlong = [&](Vector3 axis) {
+        return std::fabs(axis.x) * half.x + std::fabs(axis.y) * half.y + std::fabs(axis.z) * half.z;
+    };
+    auto cellsAlong = [&](float length) {
+        // A bad cell size still gives a closed box, just a coarse one.
+        if (!(cell > 0)) return 1;
+        return std::clamp(static_cast<int>(std::ceil(length / cell)), 1, 512);
+    };
+    std::vector<Vector3> v, n;
+    std::vector<engine::Vector2> uv;
+    std::vector<int> tris;
+    for (const Face& f : faces) {
+        const float hr = extentAlong(f.right), hu = extentAlong(f.up);
+        const int cr = cellsAlong(2 * hr), cu = cellsAlong(2 * hu);
+        const Vector3 centre = f.n * extentAlong(f.n);
+        const int base = static_cast<int>(v.size());
+        for (int i = 0; i <= cr; ++i) {
+            for (int j = 0; j <= cu; ++j) {
+                const float s = static_cast<float>(i) / static_cast<float>(cr);
+                const float t = static_cast<float>(j) / static_cast<float>(cu);
+                v.push_back(centre + f.right * ((2 * s - 1) * hr) + f.up * ((2 * t - 1) * hu));
+                n.push_back(f.n);
+                uv.push_back({s, t});
+            }
+        }
+        const int column = cu + 1;
+        for (int i = 0; i < cr; ++i) {
+            for (int j = 0; j < cu; ++j) {
+                const int bl = base + i * column + j, tl = bl + 1, br = bl + column, tr = br + 1;
+                // bottom-left, top-left, top-right is clockwise seen from outside
+                tris.insert(tris.end(), {bl, tl, tr, bl, tr, br});
+            }
+        }
+    }
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = "DividedBox";
+    mesh->setVertices(std::move(v));
+    mesh->setNormals(std::move(n));
+    mesh->setUv(std::move(uv));
+    mesh->setTriangles(std::move(tris));
+    mesh->recalculateTangents();
+    mesh->recalculateBounds();
+    return mesh;
+}
+
+SceneObject& addDividedBox(std::string name, SceneObject& parent, Vector3 position, Vector3 size,
+                           std::shared_ptr<engine::Material> material, float cell) {
+    return addMeshObject(std::move(name), parent, dividedBoxMesh(size, cell), std::move(material), position,
+                         Vector3::one());
 }
 
 SceneObject& addStaticBlock(std::string name, SceneObject* parent, Vector3 position, Vector3 size,

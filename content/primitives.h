@@ -24,6 +24,14 @@ engine::SceneObject& addMeshObject(std::string name, engine::SceneObject& parent
 engine::SceneObject& addBox(std::string name, engine::SceneObject& parent, engine::Vector3 position,
                             engine::Vector3 size, std::shared_ptr<engine::Material> material);
 
+// A box `size` metres across modelled at full size, each face divided into cells no longer than
+// `cell` metres a side (at least one). Mesh damage bends a mesh by its vertices and reads them at the
+// car's scale, so a dentable panel needs both: the unit cube has eight corners and a scale.
+std::shared_ptr<engine::Mesh> dividedBoxMesh(engine::Vector3 size, float cell);
+// A child of `parent` showing a divided box at a local position, at unit scale.
+engine::SceneObject& addDividedBox(std::string name, engine::SceneObject& parent, engine::Vector3 position,
+                                   engine::Vector3 size, std::shared_ptr<engine::Material> material, float cell = 0.1f);
+
 // Static scenery a car collides with: a box at a world pose whose unit BoxCollider is the mesh.
 // `parent` may be null (a scene root).
 engine::SceneObject& addStaticBlock(std::string name, engine::SceneObject* parent, engine::Vector3 position,

@@ -123,6 +123,10 @@ inline constexpr std::string_view kDPIfactor = "DPIfactor";   // float resolutio
 inline constexpr std::string_view kQuality = "Quality";       // int 0 Fastest .. 4 Fantastic, default 0
 inline constexpr std::string_view kFullScreen = "FullScreen"; // int, 1 full screen, 0 windowed; default 0
 inline constexpr std::string_view kBloom = "Bloom";           // int, 1 on, 0 off; default 0
+// int, 1 on, 0 off; default 1. Traction control on the driven wheels, read when a car starts in a
+// driving scene.
+inline constexpr std::string_view kTractionControl = "TractionControl";
+inline constexpr int kTractionControlDefault = 1;
 inline constexpr std::string_view kPLayerName = "PLayerName"; // string, default kPLayerNameDefault
 inline constexpr std::string_view kPLayerNameDefault = " ";   // one space
 

@@ -1,9 +1,15 @@
 #include "terrain/noise_generator.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cmath>
 
+// The four-lane paths need SSE2 (every x86-64). REVLINE_NOISE_SCALAR builds the plain paths instead, as a
+// machine without SSE2 runs them, so the tests can show that both give the same bits.
+#if defined(__SSE2__) && !defined(REVLINE_NOISE_SCALAR)
+#define REVLINE_NOISE_SSE2 1
+#include <emmintrin.h>
+#else
+#define REVLINE_NOISE_SSE2 0
+#endif
 
 namespace terrain {
 
@@ -84,11 +90,31 @@ NoiseMethod NoiseGenerator::method(NoiseMethodType type) {
 namespace {
 using G = NoiseGenerator;
 
-// Towards negative infinity, without the libm call: -0.25 lies in cell -1.
-inline int floorToInt(float v) {
-    const int i = static_cast<int>(v);
+// ---- The lattice floor ----
+// 64 bits, because the lattice coordinate p * frequency passes 2^31 at ordinary settings (32 octaves at
+// lacunarity 2 get there from a base of 1 cell), where a 32-bit conversion gives INT_MIN and the fraction
+// p - INT_MIN turned the value and Perlin kinds into NaN.
+//
+// Past 2^60 every float is a multiple of 2^37: its cell masked to 0..255 is 0 and its fraction 0, the same as
+// 2^60's. Clamping coordinates there changes no result, keeps the conversion defined for inf and NaN as well,
+// and leaves the simplex kinds room to skew a coordinate (at most doubling it) and add three cells.
+constexpr float kLatticeLimit = 1152921504606846976.0f; // 2^60
+
+// One compare and a branch that is never taken on the ground: off the floor's critical path, where a min and
+// a max would sit on it.
+inline float clampToLattice(float v) {
+    if (std::fabs(v) < kLatticeLimit) [[likely]]
+        return v;
+    return v > 0.0f ? kLatticeLimit : -kLatticeLimit; // NaN takes a bound too
+}
+
+// Towards negative infinity, without the libm call: -0.25 lies in cell -1. |v| < 2^62: a clamped coordinate,
+// or one skewed from clamped ones.
+inline int64_t floorInRange(float v) {
+    const int64_t i = static_cast<int64_t>(v);
     return v < static_cast<float>(i) ? i - 1 : i;
 }
+
 // 6t^5 - 15t^4 + 10t^3 and its derivative 30t^2(t - 1)^2.
 inline float smooth(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 inline float smoothDerivative(float t) { return 30.0f * t * t * (t * (t - 2.0f) + 1.0f); }
@@ -103,15 +129,16 @@ struct Axis {
     float t;    // 0 <= t < 1
 };
 inline Axis axis(float p) {
-    const int i = floorToInt(p);
-    return {i & G::hashMask, p - static_cast<float>(i)};
+    p = clampToLattice(p); // the fraction from the same clamped value, or inf would leave inf - 2^60
+    const int64_t i = floorInRange(p);
+    return {static_cast<int>(i & G::hashMask), p - static_cast<float>(i)};
 }
 
 inline float dot2(Vector2 g, float u, float v) { return g.x * u + g.y * v; }
 
 // ---- Simplex parts ----
 
-inline NoiseSample simplexValuePart1D(float x, int i) {
+inline NoiseSample simplexValuePart1D(float x, int64_t i) {
     const float x1 = x - static_cast<float>(i);
     const float f = 1.0f - x1 * x1;
     const float f2 = f * f;
@@ -122,7 +149,7 @@ inline NoiseSample simplexValuePart1D(float x, int i) {
     return s;
 }
 
-inline NoiseSample simplexGradientPart1D(float x, int i) {
+inline NoiseSample simplexGradientPart1D(float x, int64_t i) {
     const float x1 = x - static_cast<float>(i);
     const float f = 1.0f - x1 * x1;
     const float f2 = f * f;
@@ -136,7 +163,7 @@ inline NoiseSample simplexGradientPart1D(float x, int i) {
 }
 
 template <bool Gradient>
-inline NoiseSample simplexPart2D(float x, float z, int i, int j) {
+inline NoiseSample simplexPart2D(float x, float z, int64_t i, int64_t j) {
     const float unskew = static_cast<float>(i + j) * G::squaresToTriangles;
     const float x1 = x - static_cast<float>(i) + unskew;
     const float z1 = z - static_cast<float>(j) + unskew;
@@ -164,7 +191,7 @@ inline NoiseSample simplexPart2D(float x, float z, int i, int j) {
 }
 
 template <bool Gradient>
-inline NoiseSample simplexPart3D(Vector3 p, int i, int j, int k) {
+inline NoiseSample simplexPart3D(Vector3 p, int64_t i, int64_t j, int64_t k) {
     // Lattice index i follows world x, j world z, k world y.
     const float unskew = static_cast<float>(i + j + k) * (1.0f / 6.0f);
     const float x1 = p.x - static_cast<float>(i) + unskew;
@@ -193,13 +220,15 @@ inline NoiseSample simplexPart3D(Vector3 p, int i, int j, int k) {
 
 template <bool Gradient>
 inline NoiseSample simplex2D(Vector3 point, float frequency) {
-    const float x = point.x * frequency;
-    const float z = point.z * frequency;
+    // Clamped before the skew, so that the skewed floor stays in range and the corner offsets x - i stay small
+    // enough to square without overflow.
+    const float x = clampToLattice(point.x * frequency);
+    const float z = clampToLattice(point.z * frequency);
     const float skew = (x + z) * G::trianglesToSquares;
     const float sx = x + skew;
     const float sz = z + skew;
-    const int ix = floorToInt(sx);
-    const int iy = floorToInt(sz);
+    const int64_t ix = floorInRange(sx);
+    const int64_t iy = floorInRange(sz);
     NoiseSample s = simplexPart2D<Gradient>(x, z, ix, iy);
     s = s + simplexPart2D<Gradient>(x, z, ix + 1, iy + 1);
     if (sx - static_cast<float>(ix) >= sz - static_cast<float>(iy))
@@ -212,14 +241,15 @@ inline NoiseSample simplex2D(Vector3 point, float frequency) {
 
 template <bool Gradient>
 inline NoiseSample simplex3D(Vector3 point, float frequency) {
-    const Vector3 p = point * frequency;
+    const Vector3 scaled = point * frequency;
+    const Vector3 p{clampToLattice(scaled.x), clampToLattice(scaled.y), clampToLattice(scaled.z)}; // as simplex2D
     const float skew = (p.x + p.y + p.z) * (1.0f / 3.0f);
     const float sx = p.x + skew;
     const float sy = p.z + skew; // second lattice index follows world z
     const float sz = p.y + skew; // third follows world y
-    const int ix = floorToInt(sx);
-    const int iy = floorToInt(sy);
-    const int iz = floorToInt(sz);
+    const int64_t ix = floorInRange(sx);
+    const int64_t iy = floorInRange(sy);
+    const int64_t iz = floorInRange(sz);
     const float X = sx - static_cast<float>(ix);
     const float Y = sy - static_cast<float>(iy);
     const float Z = sz - static_cast<float>(iz);
@@ -461,7 +491,7 @@ inline void perlin3DCorners(int iu, int iv, int iw, int* out) {
     out[7] = hash[h11 + 1] & m;
 }
 
-#if defined(__SSE2__)
+#if REVLINE_NOISE_SSE2
 // Four lanes of float with the operators the combination step uses.
 struct F4 {
     __m128 v;
@@ -480,21 +510,32 @@ alignas(16) const float kGradients3D4[16][4] = {
     {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, -1, 0}, {0, -1, -1, 0}, {1, 1, 0, 0}, {-1, 1, 0, 0}, {0, -1, 1, 0}, {0, -1, -1, 0},
 };
 
-// floor() on four lanes: the masked cells and the fractions, as floorToInt and axis() compute them.
+// Lanes the 32-bit conversions cannot take (SSE2 has no 64-bit one): |p| >= 2^31, and NaN. Such a lane is a
+// multiple of 256, so the 64-bit floor gives it cell 0 and fraction 0; the callers clear both there, after the
+// conversion (which gave the marker INT_MIN) rather than before it, so the test runs beside the conversion
+// instead of delaying it.
+inline __m128 beyondInt32(__m128 p) {
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), p);
+    return _mm_cmpnlt_ps(magnitude, _mm_set1_ps(2147483648.0f));
+}
+
+// floor() on four lanes: the masked cells and the fractions, as axis() computes them.
 inline F4 axis4(__m128 p, int* cells) {
+    const __m128 beyond = beyondInt32(p);
     const __m128i truncated = _mm_cvttps_epi32(p);
     const __m128 asFloat = _mm_cvtepi32_ps(truncated);
-    const __m128 below = _mm_cmplt_ps(p, asFloat); // all ones where truncation went up
+    // All ones where truncation went up; never on a lane beyond, whose INT_MIN then masks to cell 0.
+    const __m128 below = _mm_andnot_ps(beyond, _mm_cmplt_ps(p, asFloat));
     const __m128i cell = _mm_add_epi32(truncated, _mm_castps_si128(below));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cells), _mm_and_si128(cell, _mm_set1_epi32(NoiseGenerator::hashMask)));
-    return {_mm_sub_ps(p, _mm_sub_ps(asFloat, _mm_and_ps(below, _mm_set1_ps(1.0f))))};
+    return {_mm_andnot_ps(beyond, _mm_sub_ps(p, _mm_sub_ps(asFloat, _mm_and_ps(below, _mm_set1_ps(1.0f)))))};
 }
 
 inline bool sameCell(const int* cells) { return cells[0] == cells[1] && cells[0] == cells[2] && cells[0] == cells[3]; }
 #endif
 } // namespace
 
-#if defined(__SSE2__)
+#if REVLINE_NOISE_SSE2
 namespace {
 inline NoiseSample toSample(__m128 v) {
     alignas(16) float lanes[4];
@@ -507,12 +548,13 @@ inline NoiseSample toSample(__m128 v) {
 // the scalar combination step's operations in its order, so the result is the scalar formula's, bit for bit.
 // Returns (value, dx, dy, dz), NoiseSample's layout.
 __attribute__((always_inline)) inline __m128 perlin3DPoint(Vector3 point, float frequency) {
-    // Lattice axes u, v, w follow world x, z, y; floor as floorToInt and axis() compute it.
+    // Lattice axes u, v, w follow world x, z, y; floor as axis() computes it.
     const __m128 p = _mm_mul_ps(_mm_setr_ps(point.x, point.z, point.y, 0.0f), _mm_set1_ps(frequency));
+    const __m128 beyond = beyondInt32(p); // cleared to cell 0 and fraction 0, as in axis4
     const __m128i truncated = _mm_cvttps_epi32(p);
-    const __m128 below = _mm_cmplt_ps(p, _mm_cvtepi32_ps(truncated)); // all ones where truncation went up
+    const __m128 below = _mm_andnot_ps(beyond, _mm_cmplt_ps(p, _mm_cvtepi32_ps(truncated))); // truncation went up
     const __m128i cell = _mm_add_epi32(truncated, _mm_castps_si128(below));
-    const __m128 t = _mm_sub_ps(p, _mm_cvtepi32_ps(cell)); // (tu, tv, tw, 0)
+    const __m128 t = _mm_andnot_ps(beyond, _mm_sub_ps(p, _mm_cvtepi32_ps(cell))); // (tu, tv, tw, 0)
     alignas(16) int cells[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(cells), _mm_and_si128(cell, _mm_set1_epi32(NoiseGenerator::hashMask)));
 
@@ -680,7 +722,7 @@ NoiseSample NoiseGenerator::Perlin3D(Vector3 point, float frequency) {
 #endif
 
 void NoiseGenerator::Perlin3D4(const Vector3 (&points)[4], float frequency, NoiseSample (&out)[4]) {
-#if defined(__SSE2__)
+#if REVLINE_NOISE_SSE2
     const __m128 f = _mm_set1_ps(frequency);
     alignas(16) int cu[4], cv[4], cw[4];
     const F4 tu = axis4(_mm_mul_ps(_mm_setr_ps(points[0].x, points[1].x, points[2].x, points[3].x), f), cu);
@@ -718,16 +760,16 @@ void NoiseGenerator::Perlin3D4(const Vector3 (&points)[4], float frequency, Nois
 // ---- Simplex noise ----
 
 NoiseSample NoiseGenerator::SimplexValue1D(Vector3 point, float frequency) {
-    const float x = point.x * frequency;
-    const int ix = floorToInt(x);
+    const float x = clampToLattice(point.x * frequency); // so the corner offset x - i is at most 1
+    const int64_t ix = floorInRange(x);
     NoiseSample s = simplexValuePart1D(x, ix) + simplexValuePart1D(x, ix + 1);
     s.derivative *= frequency;
     return s * kValueScale - 1.0f;
 }
 
 NoiseSample NoiseGenerator::Simplex1D(Vector3 point, float frequency) {
-    const float x = point.x * frequency;
-    const int ix = floorToInt(x);
+    const float x = clampToLattice(point.x * frequency); // so the corner offset x - i is at most 1
+    const int64_t ix = floorInRange(x);
     NoiseSample s = simplexGradientPart1D(x, ix) + simplexGradientPart1D(x, ix + 1);
     s.derivative *= frequency;
     return s * kSimplexScale1D;
@@ -773,7 +815,7 @@ __attribute__((noinline)) NoiseSample sumThrough(NoiseMethod method, Vector3 poi
 
 NoiseSample NoiseGenerator::Sum(NoiseMethod method, Vector3 point, float frequency, int octaves, float lacunarity,
                                 float persistence) {
-#if defined(__SSE2__)
+#if REVLINE_NOISE_SSE2
     // The ground's own kind: inlined, without a call through the pointer per octave.
     if (method == &NoiseGenerator::Perlin3D) return sumPerlin3D(point, frequency, octaves, lacunarity, persistence);
 #endif

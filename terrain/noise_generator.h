@@ -5,6 +5,11 @@
 //
 // Axes: the 2D kinds work in the horizontal x–z plane (y is ignored, derivative.y is 0). The 3D kinds
 // walk their lattice in the order x, then z, then y. Derivatives are always in world components.
+//
+// Any finite point and frequency give a finite sample, however far point * frequency lies from the origin (many
+// octaves carry it past 2^31 and 2^63): the lattice cell is the exact floor modulo 256 at every distance. The
+// bits do not depend on the machine: the four-lane paths equal the plain ones, and the terrain library is
+// built without fused multiply-adds (terrain/CMakeLists.txt).
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,16 @@ float stageAmount(int level, int stage1, int stage2, int stage3) {
         return 0.0f;
     }
 }
+// The fitted stage under `key`; a value no shop list can have stored (a longer list since shortened,
+// an edited store) is said once and reads as stock, which adds nothing just as the rule above does.
+int storedLevel(const engine::SaveStore& store, const std::string& key, const engine::SceneObject& car) {
+    const int level = store.readInt(key, 0);
+    if (level >= 0 && level <= 3) return level;
+    engine::logWarning("TUNING: stored " + key + " " + std::to_string(level) + " is outside stages 0..3; " +
+                       car.path() + " runs that category stock");
+    return 0;
+}
+
 } // namespace
 
 void PerformancesLoader::onStart() {
@@ -33,7 +43,7 @@ void PerformancesLoader::onStart() {
     }
     const engine::SaveStore& store = engine::saveStore();
 
-    const int engineLevel = store.readInt(keys::stageSelected(CarNumber, Performance::Engine), 0);
+    const int engineLevel = storedLevel(store, keys::stageSelected(CarNumber, Performance::Engine), object());
     car->maxMotorTorque += stageAmount(engineLevel, EngineStage1, EngineStage2, EngineStage3);
     if (engineLevel == 3)
         car->PerformanceMultiplier = 2.0f;
@@ -42,10 +52,10 @@ void PerformancesLoader::onStart() {
     else if (engineLevel == 1)
         car->PerformanceMultiplier = 1.2f;
 
-    const int turboLevel = store.readInt(keys::stageSelected(CarNumber, Performance::Turbo), 0);
+    const int turboLevel = storedLevel(store, keys::stageSelected(CarNumber, Performance::Turbo), object());
     car->maxMotorTorque += stageAmount(turboLevel, TurboStage1, TurboStage2, TurboStage3);
 
-    const int brakeLevel = store.readInt(keys::stageSelected(CarNumber, Performance::Brake), 0);
+    const int brakeLevel = storedLevel(store, keys::stageSelected(CarNumber, Performance::Brake), object());
     car->maxMotorTorque += stageAmount(brakeLevel, BrakeStage1, BrakeStage2, BrakeStage3);
 }
 

@@ -4,8 +4,8 @@
 // fitted stages of car `CarNumber` and adds the stage's amount to the controller's maxMotorTorque
 // (the brake stage too: in the driving scene every stage makes the car pull harder); the engine
 // stage also sets PerformanceMultiplier (1.2, 1.5, 2.0), which raises the engine pitch. Only
-// stages 1 to 3 apply; stage 0 and anything above 3 add nothing. Clutch and nitrous amounts are
-// carried but not applied.
+// stages 1 to 3 apply; stage 0 and anything above 3 add nothing (a stored level outside 0..3 with one
+// log line, as no shop list holds it). Clutch and nitrous amounts are carried but not applied.
 #pragma once
 
 #include "driving/smart_car_controller.h"

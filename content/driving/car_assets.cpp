@@ -1,7 +1,10 @@
 #include "content/driving/car_assets.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "content/sound_synth/sound_synth.h"
 
 namespace content {
 
@@ -28,6 +31,17 @@ std::shared_ptr<engine::AudioClip> engineLoopClip() {
         return engine::AudioClip::create("EngineLoop", 1, kRate, std::move(samples));
     }();
     return clip;
+}
+
+const std::vector<std::shared_ptr<engine::AudioClip>>& crashClips() {
+    static const std::vector<std::shared_ptr<engine::AudioClip>> clips = [] {
+        std::vector<std::shared_ptr<engine::AudioClip>> list;
+        for (int v = 0; v < synth::kCrashVariants; ++v)
+            list.push_back(
+                engine::AudioClip::create("Crash" + std::to_string(v), 1, synth::kRate, synth::crashSound(v)));
+        return list;
+    }();
+    return clips;
 }
 
 std::shared_ptr<engine::Mesh> wheelMesh(float radius, float width, int sides) {

@@ -1,10 +1,19 @@
 // engine/core/assert.h — programmer mistakes: the message names the fix.
+//
+// On in every build, the optimised ones included: NDEBUG (which CMake sets for RelWithDebInfo and Release)
+// plays no part, so the build the tests run in checks what the game checks. Each assert is one compare on
+// a path that is not hot; a build that really wants them gone passes -DENGINE_ENABLE_ASSERTS=0
+// (CMake: -DREVLINE_ENABLE_ASSERTS=OFF).
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 
-#ifndef NDEBUG
+#ifndef ENGINE_ENABLE_ASSERTS
+#define ENGINE_ENABLE_ASSERTS 1
+#endif
+
+#if ENGINE_ENABLE_ASSERTS
 #define ENGINE_ASSERT(cond)                                                                                  \
     do {                                                                                                     \
         if (!(cond)) {                                                                                       \

@@ -39,6 +39,7 @@ RoutineHandle Component::startRoutine(Routine routine) {
     slot.owner = id();
     slot.handle = routine.release();
     const uint64_t rid = slot.id;
+    m_hadRoutine = true;
     w.routines.push_back(std::move(slot));
     auto it = std::prev(w.routines.end());
     it->running = true;
@@ -65,7 +66,7 @@ void Component::stopRoutine(RoutineHandle handle) {
     }
 }
 
-void Component::stopAllRoutines() { detail::stopRoutinesOf(id()); }
+void Component::stopAllRoutines() { detail::stopRoutinesOf(*this); }
 
 bool Component::isRoutineRunning(RoutineHandle handle) const {
     for (auto& s : detail::world().routines)
@@ -74,10 +75,12 @@ bool Component::isRoutineRunning(RoutineHandle handle) const {
 }
 
 void Component::callAfter(std::string_view op, float delay) {
+    m_hadCall = true;
     detail::world().calls.push_back({id(), std::string(op), detail::world().clock.time + delay, 0, false, false});
 }
 
 void Component::callEvery(std::string_view op, float delay, float period) {
+    m_hadCall = true;
     detail::world().calls.push_back(
         {id(), std::string(op), detail::world().clock.time + delay, std::max(period, 0.0f), true, false});
 }
@@ -87,7 +90,7 @@ void Component::cancelCall(std::string_view op) {
         if (c.owner == id() && c.op == op) c.cancelled = true;
 }
 
-void Component::cancelCalls() { detail::cancelCallsOf(id()); }
+void Component::cancelCalls() { detail::cancelCallsOf(*this); }
 
 bool Component::isCallPending(std::string_view op) const {
     for (auto& c : detail::world().calls)

@@ -109,6 +109,12 @@ private:
     // Its place in the scene's per-type lists (detail/component_lists.h); none until registered.
     uint32_t m_typeList = UINT32_MAX;
     uint32_t m_listSlot = 0;
+    // Its place in the frame's list of every scene component (detail/world.h); none until registered.
+    uint32_t m_frameSlot = UINT32_MAX;
+    // Set by the first routine or timed call: destroying the many components that never had one
+    // skips the search through every routine and call of the scene.
+    bool m_hadRoutine = false;
+    bool m_hadCall = false;
 };
 
 namespace detail {

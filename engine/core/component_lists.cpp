@@ -10,6 +10,7 @@
 #include <array>
 
 #include "engine/core/assert.h"
+#include "engine/core/detail/slot_list.h"
 #include "engine/core/detail/world.h"
 
 namespace engine::detail {
@@ -49,7 +50,9 @@ void ComponentLists::compact() {
     // A running walk holds indices into the lists; the holes wait for the next call.
     if (m_walks > 0) return;
     for (TypeList& typeList : m_lists) {
-        if (typeList.holes == 0) continue;
+        // Not every list with a hole, every frame: a trickle of destroys would pass the whole
+        // list each frame.
+        if (!worthCompacting(typeList.holes, typeList.entries.size())) continue;
         std::erase(typeList.entries, nullptr);
         for (uint32_t slot = 0; slot < typeList.entries.size(); ++slot)
             ComponentAccess::listSlot(*typeList.entries[slot]) = slot;

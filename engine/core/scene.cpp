@@ -141,13 +141,16 @@ SceneObject* findTemplate(std::string_view name) {
 // ---- Finding ----
 
 namespace {
-bool live(const SceneObject& o) { return !ComponentAccess::destroyed(const_cast<SceneObject&>(o)) && !o.isTemplate(); }
+// Holes in the object list (destroyed, not yet compacted) read as null.
+bool live(const std::unique_ptr<SceneObject>& o) {
+    return o && !ComponentAccess::destroyed(*o) && !o->isTemplate();
+}
 } // namespace
 
 std::vector<SceneObject*> rootObjects() {
     std::vector<SceneObject*> roots;
     for (auto& o : world().objects)
-        if (live(*o) && !o->parent()) roots.push_back(o.get());
+        if (live(o) && !o->parent()) roots.push_back(o.get());
     return roots;
 }
 
@@ -165,14 +168,14 @@ SceneObject* findObject(std::string_view path) {
 
 SceneObject* findWithTag(std::string_view tag) {
     for (auto& o : world().objects)
-        if (live(*o) && o->tag() == tag && o->activeInHierarchy()) return o.get();
+        if (live(o) && o->tag() == tag && o->activeInHierarchy()) return o.get();
     return nullptr;
 }
 
 std::vector<SceneObject*> findAllWithTag(std::string_view tag) {
     std::vector<SceneObject*> found;
     for (auto& o : world().objects)
-        if (live(*o) && o->tag() == tag && o->activeInHierarchy()) found.push_back(o.get());
+        if (live(o) && o->tag() == tag && o->activeInHierarchy()) found.push_back(o.get());
     return found;
 }
 

@@ -8,7 +8,7 @@ namespace engine {
 SceneObject* ComponentAccess::make(std::string name, bool isTemplate) {
     auto object = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), isTemplate));
     SceneObject* raw = object.get();
-    detail::world().objects.push_back(std::move(object));
+    detail::world().objects.add(std::move(object));
     return raw;
 }
 

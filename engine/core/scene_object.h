@@ -112,6 +112,7 @@ private:
     bool m_keptAcrossLoads = false;
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
+    uint32_t m_sceneSlot = UINT32_MAX; // its place in the scene's list of objects (detail/world.h)
 };
 
 using ObjectRef = Ref<SceneObject>;

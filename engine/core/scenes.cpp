@@ -40,12 +40,12 @@ void switchScene(const std::string& name) {
     }
     // Roots that are neither kept nor registered templates go, with everything under them.
     std::vector<ObjectId> doomed;
-    for (auto& o : w.objects)
-        if (!o->parent() && !ComponentAccess::kept(*o)) doomed.push_back(o->id());
+    for (const auto& o : w.objects)
+        if (o && !o->parent() && !ComponentAccess::kept(*o)) doomed.push_back(o->id());
     for (ObjectId id : doomed)
         if (auto* o = dynamic_cast<SceneObject*>(resolveObject(id))) destroyObjectNow(*o);
     w.pendingScene.reset();
-    compactComponents();
+    compactLists();
     if (frameHooks().sceneChanged) frameHooks().sceneChanged();
     w.activeScene = name;
     SceneBuilder builder = it->second; // the builder may register scenes itself

@@ -46,6 +46,7 @@ void Time::setFixedDeltaTime(float s) {
     if (s > 0) detail::world().clock.fixedDeltaTime = s;
 }
 float Time::time() { return static_cast<float>(detail::world().clock.time); }
+float Time::fixedTime() { return static_cast<float>(detail::world().clock.physicsTime); }
 float Time::unscaledTime() { return static_cast<float>(detail::world().clock.unscaledTime); }
 float Time::realtime() { return static_cast<float>(detail::realtimeNow()); }
 uint64_t Time::frameCount() { return detail::world().clock.frameCount; }

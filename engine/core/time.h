@@ -13,6 +13,9 @@ public:
     static float fixedDeltaTime(); // 0.02 unless set
     static void setFixedDeltaTime(float seconds);
     static float time();         // game time since start, scaled
+    // Game time the latest physics step has simulated up to; time() - fixedTime() (0 .. one step)
+    // is how far the frame has run past it, what a pose drawn between steps blends by.
+    static float fixedTime();
     static float unscaledTime(); // game time since start, not scaled
     static float realtime();     // wall clock since start
     static uint64_t frameCount();

@@ -33,7 +33,7 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     const Quaternion worldRotation = rotation();
     const Vector3 scaleNow = worldScale();
     const bool wasActive = object().activeInHierarchy();
-    if (m_parent) std::erase(m_parent->m_children, this);
+    if (m_parent) m_parent->removeChild(*this);
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
     if (keepWorldPose) {
@@ -46,9 +46,24 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (object().activeInHierarchy() != wasActive) detail::refreshHierarchy(object());
 }
 
+void Transform::removeChild(Transform& child) {
+    // Destroying a parent takes its children first to last, so the one leaving is most often the
+    // first: stepping past it spares moving every later sibling down a place, which made tearing
+    // down a root with thousands of children quadratic. The gap is closed once it is the larger part.
+    if (m_firstChild < m_children.size() && m_children[m_firstChild] == &child) {
+        ++m_firstChild;
+        if (m_firstChild * 2 >= m_children.size()) {
+            m_children.erase(m_children.begin(), m_children.begin() + static_cast<std::ptrdiff_t>(m_firstChild));
+            m_firstChild = 0;
+        }
+        return;
+    }
+    std::erase(m_children, &child);
+}
+
 Transform* Transform::child(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
-    return m_children[static_cast<size_t>(index)];
+    return children()[static_cast<size_t>(index)];
 }
 
 Transform* Transform::find(std::string_view path) const {
@@ -57,7 +72,7 @@ Transform* Transform::find(std::string_view path) const {
         const size_t slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : at->m_children)
+        for (Transform* c : at->children())
             if (c->object().name() == name) {
                 next = c;
                 break;
@@ -83,13 +98,15 @@ bool Transform::isChildOf(const Transform& ancestor) const {
 
 int Transform::siblingIndex() const {
     if (!m_parent) return 0;
-    auto& s = m_parent->m_children;
+    const std::span<Transform* const> s = m_parent->children();
     return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
 void Transform::setSiblingIndex(int index) {
     if (!m_parent) return;
     auto& s = m_parent->m_children;
+    s.erase(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(m_parent->m_firstChild));
+    m_parent->m_firstChild = 0;
     std::erase(s, this);
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);

@@ -4,6 +4,7 @@
 // world values are derived through the parents on each call.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,9 +30,12 @@ class Transform final : public Component {
     Transform* parent() const { return m_parent; }
     // keepWorldPose: the object stays where it is in the world; otherwise its local pose is kept.
     void setParent(Transform* parent, bool keepWorldPose = true);
-    int childCount() const { return static_cast<int>(m_children.size()); }
+    int childCount() const { return static_cast<int>(m_children.size() - m_firstChild); }
     Transform* child(int index) const; // nullptr outside 0..childCount-1
-    const std::vector<Transform*>& children() const { return m_children; }
+    // In sibling order; valid until the hierarchy changes.
+    std::span<Transform* const> children() const {
+        return std::span<Transform* const>(m_children).subspan(m_firstChild);
+    }
     // Child by name, or by a path of names ("Body/Hood").
     Transform* find(std::string_view path) const;
     Transform& root();
@@ -80,8 +84,12 @@ class Transform final : public Component {
 private:
     friend class SceneObject;
     friend struct ComponentAccess;
+    void removeChild(Transform& child);
+
     Transform* m_parent = nullptr;
+    // The children are m_children from m_firstChild on: the ones before it have left (removeChild).
     std::vector<Transform*> m_children;
+    size_t m_firstChild = 0;
     Vector3 m_localPosition;
     Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::one();

@@ -44,7 +44,9 @@ bool runs(Component* c) {
 template <class Fn>
 void forEachRunning(Fn fn) {
     World& w = world();
-    // Index loop: callbacks may create components (appended, not started) or destroy them (nulled).
+    // Index loop: callbacks may create components (appended, not started) or destroy them (holes,
+    // closed only once the walk is over).
+    ListWalk walk(w.components);
     for (size_t i = 0; i < w.components.size(); ++i) {
         Component* c = w.components[i];
         if (runs(c)) fn(*c);
@@ -53,6 +55,7 @@ void forEachRunning(Fn fn) {
 
 void startPending() {
     World& w = world();
+    ListWalk walk(w.components);
     bool startedAny = true;
     while (startedAny) {
         startedAny = false;
@@ -146,13 +149,12 @@ void flushDestroyQueue() {
 
 } // namespace
 
-void compactComponents() {
+void compactLists() {
     World& w = world();
-    // First and on its own: a scene change inside a walk leaves the type lists' holes for later.
+    // Each list waits on its own walks: a scene change inside a walk leaves that list's holes for later.
     w.componentLists.compact();
-    if (!w.componentsDirty) return;
-    std::erase(w.components, nullptr);
-    w.componentsDirty = false;
+    w.components.compact();
+    w.objects.compact();
 }
 
 void beginDeferredCreation() { ++world().deferCreation; }
@@ -161,20 +163,18 @@ void endDeferredCreation() {
     World& w = world();
     ENGINE_ASSERT(w.deferCreation > 0 && "endDeferredCreation without begin");
     if (--w.deferCreation > 0) return;
-    std::vector<Component*> waiting;
+    std::vector<ObjectId> waiting;
     waiting.swap(w.deferred);
-    std::vector<ObjectId> ids;
-    for (Component* c : waiting) ids.push_back(c->id());
-    for (ObjectId id : ids)
+    for (ObjectId id : waiting)
         if (auto* c = dynamic_cast<Component*>(resolveObject(id))) refreshComponent(*c);
 }
 
 void registerComponent(Component& c) {
     World& w = world();
     ComponentAccess::order(c) = w.nextOrder++;
-    w.components.push_back(&c);
+    w.components.add(&c);
     w.componentLists.add(c);
-    if (w.deferCreation > 0) w.deferred.push_back(&c);
+    if (w.deferCreation > 0) w.deferred.push_back(c.id());
     else refreshComponent(c);
 }
 
@@ -183,7 +183,7 @@ void refreshComponent(Component& c) {
     if (!owner || ComponentAccess::destroyed(c) || owner->isTemplate()) return;
     if (world().deferCreation > 0) {
         auto& d = world().deferred;
-        if (std::find(d.begin(), d.end(), &c) == d.end()) d.push_back(&c);
+        if (std::find(d.begin(), d.end(), c.id()) == d.end()) d.push_back(c.id());
         return;
     }
     const bool objectActive = owner->activeInHierarchy();
@@ -201,7 +201,7 @@ void refreshComponent(Component& c) {
         c.onDisable();
     }
     // Routines belong to an active object: deactivating it ends them.
-    if (!objectActive) stopRoutinesOf(c.id());
+    if (!objectActive) stopRoutinesOf(c);
 }
 
 void refreshHierarchy(SceneObject& root) {
@@ -217,11 +217,13 @@ void refreshHierarchy(SceneObject& root) {
         if (auto* o = dynamic_cast<SceneObject*>(resolveObject(id))) refreshHierarchy(*o);
 }
 
-void stopRoutinesOf(ObjectId owner) {
+void stopRoutinesOf(Component& owner) {
+    if (!ComponentAccess::hadRoutine(owner)) return;
     World& w = world();
+    const ObjectId id = owner.id();
     for (auto it = w.routines.begin(); it != w.routines.end();) {
         auto next = std::next(it);
-        if (it->owner == owner) {
+        if (it->owner == id) {
             it->stopped = true;
             if (!it->running) destroySlot(it);
         }
@@ -229,10 +231,22 @@ void stopRoutinesOf(ObjectId owner) {
     }
 }
 
-void cancelCallsOf(ObjectId owner) {
+void cancelCallsOf(Component& owner) {
+    if (!ComponentAccess::hadCall(owner)) return;
+    const ObjectId id = owner.id();
     for (TimedCall& c : world().calls)
-        if (c.owner == owner) c.cancelled = true;
+        if (c.owner == id) c.cancelled = true;
 }
+
+namespace {
+// Out of the frame's list and the per-type lists, each by its slot: what destroying costs does not
+// grow with the scene. The holes close at the end of the frame (compactLists).
+void leaveSceneLists(Component& c) {
+    World& w = world();
+    w.components.remove(c);
+    w.componentLists.remove(c);
+}
+} // namespace
 
 void destroyComponentNow(Component& c) {
     if (ComponentAccess::destroyed(c)) return;
@@ -242,17 +256,11 @@ void destroyComponentNow(Component& c) {
         c.onDisable();
     }
     ComponentAccess::destroyed(c) = true;
+    leaveSceneLists(c);
     if (ComponentAccess::created(c)) c.onDestroy();
-    stopRoutinesOf(c.id());
-    cancelCallsOf(c.id());
-    World& w = world();
-    auto it = std::find(w.components.begin(), w.components.end(), &c);
-    if (it != w.components.end()) {
-        *it = nullptr;
-        w.componentsDirty = true;
-    }
-    w.componentLists.remove(c);
-    std::erase(w.deferred, &c);
+    stopRoutinesOf(c);
+    cancelCallsOf(c);
+    // An object being destroyed frees its components itself, after its own walk over them.
     if (owner && !ComponentAccess::destroyed(*owner)) {
         auto& list = ComponentAccess::components(*owner);
         std::erase_if(list, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
@@ -262,46 +270,46 @@ void destroyComponentNow(Component& c) {
 void destroyObjectNow(SceneObject& o) {
     if (ComponentAccess::destroyed(o)) return;
     ComponentAccess::destroyed(o) = true;
-    const ObjectId id = o.id();
-    // Children first, so that no component sees a parent that is half gone.
-    std::vector<ObjectId> children;
-    for (Transform* t : o.transform().children()) children.push_back(t->object().id());
-    for (ObjectId cid : children)
-        if (auto* child = dynamic_cast<SceneObject*>(resolveObject(cid))) destroyObjectNow(*child);
-    for (auto& c : ComponentAccess::components(o)) {
-        Component& comp = *c;
+    // Children first, so that no component sees a parent that is half gone. Always the first
+    // child that is left: the siblings go in their order, each leaves from the front of the list
+    // (cheap, see Transform::removeChild), and one a callback adds meanwhile goes too.
+    Transform& transform = o.transform();
+    while (transform.childCount() > 0) {
+        SceneObject& child = transform.children().front()->object();
+        // Already being destroyed: a callback of this child destroyed its parent. The child's own
+        // destroy finishes when the stack returns to it; it must not find this parent freed then.
+        if (ComponentAccess::destroyed(child)) ComponentAccess::detachFromParent(child.transform());
+        else destroyObjectNow(child);
+    }
+    // Index loops: a callback may add a component to the object it is leaving (that one goes too).
+    auto& components = ComponentAccess::components(o);
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& comp = *components[i];
+        if (ComponentAccess::destroyed(comp) || !ComponentAccess::enabledCalled(comp)) continue;
+        ComponentAccess::enabledCalled(comp) = false;
+        comp.onDisable();
+    }
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component& comp = *components[i];
         if (ComponentAccess::destroyed(comp)) continue;
-        if (ComponentAccess::enabledCalled(comp)) {
+        if (ComponentAccess::enabledCalled(comp)) { // added during the onDisable calls above
             ComponentAccess::enabledCalled(comp) = false;
             comp.onDisable();
         }
-    }
-    for (auto& c : ComponentAccess::components(o)) {
-        Component& comp = *c;
-        if (ComponentAccess::destroyed(comp)) continue;
         ComponentAccess::destroyed(comp) = true;
+        leaveSceneLists(comp);
         if (ComponentAccess::created(comp)) comp.onDestroy();
-        stopRoutinesOf(comp.id());
-        cancelCallsOf(comp.id());
+        stopRoutinesOf(comp);
+        cancelCallsOf(comp);
     }
+    ComponentAccess::detachFromParent(transform);
     World& w = world();
-    for (Component*& slot : w.components)
-        if (slot && ComponentAccess::owner(*slot) == &o) {
-            slot = nullptr;
-            w.componentsDirty = true;
-        }
-    for (auto& c : ComponentAccess::components(o)) w.componentLists.remove(*c);
-    std::erase_if(w.deferred, [&](Component* c) { return ComponentAccess::owner(*c) == &o; });
-    if (Transform* parent = ComponentAccess::parent(o.transform())) std::erase(ComponentAccess::children(*parent), &o.transform());
-    ComponentAccess::parent(o.transform()) = nullptr;
-    for (auto it = w.builtTemplates.begin(); it != w.builtTemplates.end();)
-        it = it->second == id ? w.builtTemplates.erase(it) : std::next(it);
-    auto it = std::find_if(w.objects.begin(), w.objects.end(), [&](const auto& p) { return p.get() == &o; });
-    if (it != w.objects.end()) {
-        std::unique_ptr<SceneObject> doomed = std::move(*it);
-        w.objects.erase(it);
-        doomed.reset();
+    if (o.isTemplate()) {
+        const ObjectId id = o.id();
+        std::erase_if(w.builtTemplates, [&](const auto& entry) { return entry.second == id; });
     }
+    // Freed last: callbacks above may still have looked at it.
+    std::unique_ptr<SceneObject> doomed = w.objects.remove(o);
 }
 
 // ---- The frame ----
@@ -341,7 +349,7 @@ void runFrame(float deltaSeconds) {
 
     resumeRoutines(true);
     flushDestroyQueue();
-    compactComponents();
+    compactLists();
     advanceBackgroundLoads();
     if (w.pendingScene) switchScene(*w.pendingScene);
 }
@@ -350,12 +358,19 @@ void resetEngine() {
     World& w = world();
     w.pendingScene.reset();
     w.backgroundLoads.clear();
-    // Roots first; each takes its hierarchy with it.
-    while (!w.objects.empty()) {
-        SceneObject* root = w.objects.front().get();
-        while (root->parent()) root = root->parent();
-        destroyObjectNow(*root);
+    // Roots in creation order; each takes its hierarchy with it. Objects created by onDestroy calls
+    // are appended, so the same pass reaches them.
+    {
+        ListWalk walk(w.objects);
+        for (size_t i = 0; i < w.objects.size(); ++i) {
+            SceneObject* root = w.objects[i].get();
+            if (!root) continue;
+            while (root->parent()) root = root->parent();
+            destroyObjectNow(*root);
+        }
     }
+    // What is left is being destroyed further up the stack (a reset from onDestroy): it frees itself.
+    w.objects.compact();
     for (auto it = w.routines.begin(); it != w.routines.end();) {
         auto next = std::next(it);
         destroySlot(it);

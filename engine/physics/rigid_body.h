@@ -9,6 +9,7 @@
 //   auto& body = car.addComponent<RigidBody>();
 //   body.mass = 1200;
 //   body.centerOfMass = {0, -0.4f, 0};
+//   body.airDrag = 0.35f;                     // kg/m: 560 N against it at 40 m/s
 //   body.addForce({0, 0, 500});               // newtons, this step
 #pragma once
 
@@ -63,6 +64,9 @@ class RigidBody final : public Component {
     ENGINE_FIELD(float, mass) = 1.0f;         // kilograms, > 0
     ENGINE_FIELD(float, drag) = 0.0f;         // 1/s: linear velocity loses drag x v per second
     ENGINE_FIELD(float, angularDrag) = 0.05f; // 1/s, the same for turning
+    // kg/m: the air pushes back with airDrag x speed^2 (half the air's density x drag coefficient x
+    // frontal area; about 0.35 for a car), so a driven body settles at a top speed.
+    ENGINE_FIELD(float, airDrag) = 0.0f;
     ENGINE_FIELD(bool, useGravity) = true;
     ENGINE_FIELD(bool, isKinematic) = false;          // moved only by its Transform; pushes others, is never pushed
     ENGINE_FIELD(Vector3, velocity);                  // metres per second, world

@@ -5,12 +5,13 @@
 //                        sideways axes
 //   | applySuspension    spring and damper push the body along the ground's normal; the push is
 //                        the wheel's load
-//   | spinFromDriveLine  motor torque, brake torque and rolling resistance change the wheel's
-//                        spin; the load sets the friction ellipse
+//   | spinFromDriveLine  motor torque (through the drive's power and top speeds), brake torque and
+//                        rolling resistance change the wheel's spin; the load sets the friction ellipse
 //   | solveTyres x N     sequential impulses: each wheel in turn solves its forward and sideways force
 //                        backwards over the step (solveFriction) against the chassis velocity left by
-//                        the wheels before it; N passes let the four wheels agree. A wheel held still
-//                        by its brake grips statically while its grip suffices
+//                        the wheels before it; N passes let the four wheels agree. Traction control
+//                        first takes back the motor's spin that would slip the tyre past its peak. A
+//                        wheel held still by its brake grips statically while its grip suffices
 //   | record             slips and ground hit for getGroundHit(), spin angle for getWorldPose()
 //
 // Solving against the velocity that the step will end with, rather than the one it starts with,
@@ -31,8 +32,6 @@ namespace engine {
 
 namespace {
 constexpr int kTyrePasses = 4;
-// Rolling resistance coefficient: a free-rolling wheel slows the car by about 0.1 m/s^2.
-constexpr float kRollingResistance = 0.01f;
 // Below this rolling speed (m/s) a tyre grips sideways statically instead of by slip.
 constexpr float kStickSpeed = 0.1f;
 
@@ -63,9 +62,10 @@ struct WheelSolver {
         float forceSide;    // N on the chassis against `side`
         float maxForward;   // friction ellipse, N
         float maxSide;
-        bool held;      // the brake (or rolling resistance) holds the wheel still this step
-        float holdLeft; // rad/s of spin change the brake can still absorb while held
-        float heldSpin; // spin change the tyre asked of a held wheel so far, rad/s
+        bool held;       // the brake (or rolling resistance) holds the wheel still this step
+        float holdLeft;  // rad/s of spin change the brake can still absorb while held
+        float heldSpin;  // spin change the tyre asked of a held wheel so far, rad/s
+        float motorSpin; // rad/s the motor gave this step that traction control may still take back
     };
 
     static Vector3 relativeVelocity(WheelWorld& world, const BodyProxy* chassis, const Wheel& w, Vector3 at) {
@@ -85,7 +85,9 @@ struct WheelSolver {
         return k;
     }
 
-    // A NaN torque or angle would spread through the body to the whole world: it becomes 0, once logged.
+    // A NaN torque or angle would spread through the body to the whole world: it becomes 0, once
+    // logged. A negative drive limit or rolling resistance would push the wheel instead of holding
+    // it back: it becomes 0 (no limit, no resistance), once logged.
     static void sanitize(WheelCollider& c) {
         float* values[] = {&c.motorTorque,
                            &c.brakeTorque,
@@ -95,7 +97,11 @@ struct WheelSolver {
                            &c.suspensionDistance,
                            &c.suspensionSpring.spring,
                            &c.suspensionSpring.damper,
-                           &c.suspensionSpring.targetPosition};
+                           &c.suspensionSpring.targetPosition,
+                           &c.drive.fullTorqueSpeed,
+                           &c.drive.maxForwardSpeed,
+                           &c.drive.maxReverseSpeed,
+                           &c.rollingResistance};
         bool bad = false;
         for (float* v : values)
             if (!std::isfinite(*v)) {
@@ -106,6 +112,42 @@ struct WheelSolver {
             c.m_warnedInvalid = true;
             logError("PHYSICS: WheelCollider on " + c.object().name() + " was given a non-finite value; using 0");
         }
+        float* nonNegative[] = {&c.drive.fullTorqueSpeed, &c.drive.maxForwardSpeed, &c.drive.maxReverseSpeed,
+                                &c.rollingResistance};
+        bool negative = false;
+        for (float* v : nonNegative)
+            if (*v < 0) {
+                *v = 0;
+                negative = true;
+            }
+        if (negative && !c.m_warnedNegative) {
+            c.m_warnedNegative = true;
+            logError("PHYSICS: WheelCollider on " + c.object().name() +
+                     " was given a negative drive limit or rolling resistance; using 0 (none)");
+        }
+    }
+
+    // Spin change, rad/s, the motor gives the wheel this step. A torque that drives the spin on is
+    // cut to constant power above the drive's full-torque speed and stops at its top speed in the
+    // direction it drives; a torque against the spin brakes in full, and what it leaves of the step
+    // past a standstill spins the wheel the other way, again no faster than that way's top speed.
+    static float motorSpinChange(const WheelCollider& c, float spin, float radius, float inertia, float h) {
+        float torque = c.motorTorque;
+        if (torque == 0) return 0;
+        const float rimSpeed = std::fabs(spin) * radius;
+        const float fullTorqueSpeed = c.drive.fullTorqueSpeed;
+        if (torque * spin >= 0 && fullTorqueSpeed > 0 && rimSpeed > fullTorqueSpeed)
+            torque *= fullTorqueSpeed / rimSpeed;
+        float change = h * torque / inertia;
+        const float topSpeed = torque > 0 ? c.drive.maxForwardSpeed : c.drive.maxReverseSpeed;
+        if (topSpeed > 0) {
+            const float top = topSpeed / radius;
+            if (torque > 0)
+                change = std::min(change, std::max(0.0f, top - spin));
+            else
+                change = std::max(change, std::min(0.0f, -top - spin));
+        }
+        return change;
     }
 
     static void run(std::span<WheelCollider* const> wheels, BodyProxy* chassis, WheelWorld& world, float h) {
@@ -186,9 +228,10 @@ struct WheelSolver {
         for (Wheel& w : wheels) {
             WheelCollider& c = *w.c;
             float& spin = c.m_angularVelocity;
-            spin += h * c.motorTorque / w.inertia;
+            w.motorSpin = motorSpinChange(c, spin, w.radius, w.inertia, h);
+            spin += w.motorSpin;
             const float holding =
-                std::max(0.0f, c.brakeTorque) + (w.grounded ? kRollingResistance * w.load * w.radius : 0.0f);
+                std::max(0.0f, c.brakeTorque) + (w.grounded ? c.rollingResistance * w.load * w.radius : 0.0f);
             const float capacity = h * holding / w.inertia;
             // A brake that can stop the wheel within the step holds it: the tyre then works
             // against the chassis alone, and a parked car stays parked.
@@ -218,6 +261,7 @@ struct WheelSolver {
                 const float r2i = w.held ? 0.0f : w.radius * w.radius / w.inertia;
                 const float cf = h * (w.kForward + r2i);
                 const float cs = h * w.kSide;
+                if (c.tractionControl && !w.held) limitMotorSlip(w, v, cf);
                 const float slipF = c.m_angularVelocity * w.radius - dot(v, w.forward) + cf * w.forceForward;
                 const float slipS = dot(v, w.side) + cs * w.forceSide;
                 // Static friction: a tyre that barely moves over the ground and can hold does, so a
@@ -255,6 +299,25 @@ struct WheelSolver {
                 push(world, chassis, w, (w.forward * dx - w.side * dy) * h, w.hub);
             }
         }
+    }
+
+    // Traction control: the forward slip the tyre would end the step with may not pass the curve's
+    // peak in the direction the motor works. What the motor gave this step is taken back as far as
+    // needed, never more: the aid trims the motor, it is no brake. The bound is set on the slip
+    // before the tyre's push (`cf` x the peak force above the peak slip), so after the push the
+    // tyre sits at its peak and gives its most.
+    static void limitMotorSlip(Wheel& w, Vector3 velocity, float cf) {
+        if (w.motorSpin == 0) return;
+        WheelCollider& c = *w.c;
+        const float peakSlip = std::max(0.0f, c.forwardFriction.extremumSlip);
+        const float bound = peakSlip + cf * w.load * c.forwardFriction.evaluate(peakSlip);
+        const float slip = c.m_angularVelocity * w.radius - dot(velocity, w.forward) + cf * w.forceForward;
+        const float excess = w.motorSpin > 0 ? slip - bound : -bound - slip;
+        if (excess <= 0) return;
+        const float takeBack = std::min(excess / w.radius, std::fabs(w.motorSpin));
+        const float signedTakeBack = std::copysign(takeBack, w.motorSpin);
+        c.m_angularVelocity -= signedTakeBack;
+        w.motorSpin -= signedTakeBack;
     }
 
     // Record: what getGroundHit() and getWorldPose() report until the next step. A spin that went

@@ -16,7 +16,14 @@ Bounds Bounds::fromMinMax(Vector3 lo, Vector3 hi) { return {(lo + hi) * 0.5f, (h
 
 void Mesh::setVertices(std::vector<Vector3> vertices) {
     const int count = static_cast<int>(vertices.size());
+    // Triangles were checked against the old count; as many vertices or more still fit them all.
+    // Dents and spring sheets rewrite every vertex of a dense mesh each time: skip the index scan.
+    const bool trianglesStillFit = vertices.size() >= m_vertices.size();
     m_vertices = std::move(vertices);
+    if (trianglesStillFit) {
+        markModified();
+        return;
+    }
     for (auto& tris : m_subMeshes) {
         if (std::any_of(tris.begin(), tris.end(), [count](int i) { return i >= count; })) {
             log("MESH: " + name + ": " + std::to_string(count) +
@@ -25,6 +32,15 @@ void Mesh::setVertices(std::vector<Vector3> vertices) {
             break;
         }
     }
+    markModified();
+}
+
+void Mesh::writeVertices(std::span<const Vector3> vertices) {
+    if (vertices.size() != m_vertices.size()) {
+        setVertices(std::vector<Vector3>(vertices.begin(), vertices.end()));
+        return;
+    }
+    std::copy(vertices.begin(), vertices.end(), m_vertices.begin());
     markModified();
 }
 
@@ -99,7 +115,9 @@ void Mesh::recalculateBounds() {
 }
 
 void Mesh::recalculateNormals() {
-    std::vector<Vector3> n(m_vertices.size());
+    // Accumulated in place: assign() keeps the capacity, so a mesh reshaped every frame allocates nothing.
+    std::vector<Vector3>& n = m_normals;
+    n.assign(m_vertices.size(), Vector3{});
     for (const auto& tris : m_subMeshes) {
         for (size_t t = 0; t + 2 < tris.size(); t += 3) {
             Vector3 a = m_vertices[tris[t]], b = m_vertices[tris[t + 1]], c = m_vertices[tris[t + 2]];
@@ -109,9 +127,20 @@ void Mesh::recalculateNormals() {
         }
     }
     for (auto& v : n) v = normalized(v);
-    m_normals = std::move(n);
     markModified();
 }
+
+namespace {
+
+// Tangent and bitangent sums of the mesh being recalculated, kept between calls so that a mesh
+// reshaped every frame allocates nothing; a one-off giant mesh gives its memory back.
+constexpr size_t kKeptTangentScratch = 1 << 16; // vertices
+std::vector<Vector3>& tangentScratch() {
+    thread_local std::vector<Vector3> scratch;
+    return scratch;
+}
+
+} // namespace
 
 void Mesh::recalculateTangents() {
     const size_t count = m_vertices.size();
@@ -119,7 +148,10 @@ void Mesh::recalculateTangents() {
         log("MESH: " + name + ": tangents need normals and uv for every vertex; tangents unchanged");
         return;
     }
-    std::vector<Vector3> tan(count), bitan(count);
+    std::vector<Vector3>& scratch = tangentScratch();
+    scratch.assign(2 * count, Vector3{});
+    Vector3* tan = scratch.data();
+    Vector3* bitan = scratch.data() + count;
     for (const auto& tris : m_subMeshes) {
         for (size_t t = 0; t + 2 < tris.size(); t += 3) {
             int i0 = tris[t], i1 = tris[t + 1], i2 = tris[t + 2];
@@ -136,15 +168,15 @@ void Mesh::recalculateTangents() {
             }
         }
     }
-    std::vector<Vector4> out(count);
+    m_tangents.resize(count);
     for (size_t i = 0; i < count; ++i) {
         Vector3 n = m_normals[i];
         Vector3 t = normalized(tan[i] - n * dot(n, tan[i])); // Gram-Schmidt against the normal
         if (sqrLength(t) == 0) t = normalized(cross(n, std::fabs(n.y) < 0.99f ? Vector3::up() : Vector3::right()));
         float w = dot(cross(n, t), bitan[i]) < 0 ? -1.0f : 1.0f;
-        out[i] = {t.x, t.y, t.z, w};
+        m_tangents[i] = {t.x, t.y, t.z, w};
     }
-    m_tangents = std::move(out);
+    if (scratch.capacity() > 2 * kKeptTangentScratch) std::vector<Vector3>().swap(scratch);
     markModified();
 }
 

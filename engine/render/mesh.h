@@ -37,6 +37,9 @@ public:
     const std::vector<Vector3>& vertices() const { return m_vertices; }
     // A vertex count that triangles no longer fit drops the triangles, with one log line.
     void setVertices(std::vector<Vector3> vertices);
+    // As setVertices, copying into the stream it has: with an unchanged count nothing is allocated,
+    // which is what a mesh reshaped every frame (a spring sheet) needs.
+    void writeVertices(std::span<const Vector3> vertices);
     const std::vector<Vector3>& normals() const { return m_normals; }
     void setNormals(std::vector<Vector3> normals);
     // xyz tangent, w = ±1 handedness of the bitangent.
@@ -61,6 +64,8 @@ public:
     const Bounds& bounds() const { return m_bounds; }
     void recalculateBounds();
     // Area-weighted face normals per vertex; vertices split at a seam keep their own normals.
+    // Both recalculations reuse the streams' storage, so calling them every frame allocates nothing
+    // once the mesh has had them.
     void recalculateNormals();
     // From positions, normals and uv; logs and leaves tangents alone when normals or uv are missing.
     void recalculateTangents();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
+#include "engine/core/assert.h"
 #include "terrain/heightmap_worker.h"
 
 using namespace terrain;
@@ -32,6 +34,23 @@ struct TileFixture {
         return grid;
     }
 };
+
+// FNV-1a over the bits of what shapes the ground: height, derivative and normal. Steepness is left out: it is
+// the derivative's slope through libm's atan, whose last bit is the C library's, not the build's.
+uint64_t groundHash(const TerrainSampleGrid& grid) {
+    uint64_t h = 14695981039346656037ull;
+    auto add = [&](float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        for (int i = 0; i < 4; i++) h = (h ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
+    };
+    for (const TerrainSample& s : grid.cells()) {
+        add(s.height);
+        add(s.derivative.x), add(s.derivative.y), add(s.derivative.z);
+        add(s.normal.x), add(s.normal.y), add(s.normal.z);
+    }
+    return h;
+}
 
 bool sameBits(const TerrainSampleGrid& a, const TerrainSampleGrid& b) {
     return a.rows() == b.rows() && a.cols() == b.cols() &&
@@ -91,6 +110,38 @@ TEST(TerrainSamplesStage, PoolResultIsBitIdenticalToOneThread) {
     }
 }
 
+TEST(TerrainSamplesStage, PinnedTileBitsForEveryNoiseKind) {
+    // The same seed must give the same ground on every machine and with every compiler setting: these hashes
+    // were taken once and must never move. A build that fuses multiply-adds (-mfma, -march=native, an ARM
+    // target without -ffp-contract=off), the plain noise paths of a machine without SSE2, or a change of
+    // any formula's operation order shows up here.
+    struct Case {
+        int type;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {0, 0x58bdfedb226c3ca4ull}, // Value2D
+        {1, 0xa4501cc6d601f02dull}, // Value3D
+        {2, 0x0e18d6681419cb9dull}, // Perlin2D
+        {3, 0x41cf916630d51a0aull}, // Perlin3D, four points at a time
+        {4, 0x5839151265adb42aull}, // SimplexValue2D
+        {5, 0x2486cdd7cc03d09full}, // SimplexValue3D
+        {6, 0x1fb6a97315ca3cfdull}, // Simplex2D
+        {7, 0xc6038cd041dd53ddull}, // Simplex3D, the table's unnamed last kind
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TileFixture f(33, 33, 5);
+        f.sampler.noise.type = static_cast<NoiseMethodType>(c.type);
+        f.sampler.noise.offsetX = 1234.5f;
+        f.sampler.noise.offsetY = 17.25f;
+        f.sampler.noise.offsetZ = -300.0f;
+        f.sampler.noise.frequency = 0.004f;
+        const TerrainSampleGrid grid = f.samples(f.corner(-2, 3));
+        EXPECT_EQ(groundHash(grid), c.hash) << std::hex << "now 0x" << groundHash(grid);
+    }
+}
+
 TEST(TerrainSamplesStage, StopLeavesTheGridIncomplete) {
     const TileFixture f(129, 129);
     TerrainSample marker;
@@ -130,11 +181,11 @@ TEST(TerrainStagesDeathTest, StageBeforeItsInput) {
     const TileFixture f(129, 129);
     const TerrainSampleGrid empty;
     Heightmap heightmap;
-#ifdef NDEBUG
+#if ENGINE_ENABLE_ASSERTS
+    EXPECT_DEATH(UpdateTiles_HeightmapThread({}, f.settings, heightmap, empty), "run UpdateTiles_TerrainSamplesThread");
+#else
     // Survivable misuse: the stage leaves its output alone instead of reading past the samples.
     UpdateTiles_HeightmapThread({}, f.settings, heightmap, empty);
     EXPECT_EQ(heightmap.rows(), 0);
-#else
-    EXPECT_DEATH(UpdateTiles_HeightmapThread({}, f.settings, heightmap, empty), "run UpdateTiles_TerrainSamplesThread");
 #endif
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -279,12 +281,19 @@ TEST(Noise, FourPointFormsEqualTheOnePointForms) {
 // ---- Perlin3D against its first form ----
 // The ground, the placement layers and saved tiles all depend on Perlin3D's exact bits. This is the first,
 // plain scalar form of the one-point call and of Sum over it, kept frozen; a faster form must give the same
-// value and derivative bit for bit.
+// value and derivative bit for bit. Only its floor is written by definition instead of through a 32-bit int,
+// which has no cell for the lattice coordinates past 2^31 that many octaves reach.
 namespace frozen {
 
-int floorToInt(float v) {
-    const int i = static_cast<int>(v);
-    return v < static_cast<float>(i) ? i - 1 : i;
+// floor(v) in double, exact for every finite float and a float again; the cell is floor(v) modulo 256, the
+// fraction v - floor(v) taken in float as the first form took it. + 0.0 makes floor(-0.0) the integer 0.
+struct Lattice {
+    int cell;
+    float t;
+};
+Lattice lattice(float v) {
+    const double f = std::floor(static_cast<double>(v)) + 0.0;
+    return {static_cast<int>(f - 256.0 * std::floor(f / 256.0)), v - static_cast<float>(f)};
 }
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 float smooth(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
@@ -296,10 +305,9 @@ float trilinear(const float* q, float su, float sv, float sw) {
 
 NoiseSample perlin3D(Vector3 point, float frequency) {
     const int* hash = NoiseGenerator::hash;
-    const float pu = point.x * frequency, pv = point.z * frequency, pw = point.y * frequency;
-    const int iu = floorToInt(pu), iv = floorToInt(pv), iw = floorToInt(pw);
-    const float tu = pu - static_cast<float>(iu), tv = pv - static_cast<float>(iv), tw = pw - static_cast<float>(iw);
-    const int cu = iu & 255, cv = iv & 255, cw = iw & 255;
+    const Lattice u = lattice(point.x * frequency), v = lattice(point.z * frequency), w = lattice(point.y * frequency);
+    const float tu = u.t, tv = v.t, tw = w.t;
+    const int cu = u.cell, cv = v.cell, cw = w.cell;
     const int h0 = hash[cu], h1 = hash[cu + 1];
     const int h00 = hash[h0 + cv] + cw, h10 = hash[h1 + cv] + cw, h01 = hash[h0 + cv + 1] + cw, h11 = hash[h1 + cv + 1] + cw;
     const int corners[8] = {hash[h00] & 15,     hash[h10] & 15,     hash[h01] & 15,     hash[h11] & 15,
@@ -368,7 +376,7 @@ std::array<uint32_t, 4> bitsOf(NoiseSample s) {
 
 TEST(NoisePerlin3D, EqualsTheFrozenFormBitForBit) {
     PointGen gen{77};
-    int checked = 0;
+    int vanishedOnTheLattice = 0;
     for (int i = 0; i < 100000; i++) {
         float frequency = gen.next(0.0005f, 4.0f);
         Vector3 p{gen.next(-3000, 3000), gen.next(-3000, 3000), gen.next(-3000, 3000)};
@@ -388,19 +396,130 @@ TEST(NoisePerlin3D, EqualsTheFrozenFormBitForBit) {
             break;
         default: break;
         }
-        const auto one = bitsOf(NoiseGenerator::Perlin3D(p, frequency));
-        ASSERT_EQ(one, bitsOf(frozen::perlin3D(p, frequency)))
+        const NoiseSample sample = NoiseGenerator::Perlin3D(p, frequency);
+        ASSERT_EQ(bitsOf(sample), bitsOf(frozen::perlin3D(p, frequency)))
             << "point " << p.x << ", " << p.y << ", " << p.z << " frequency " << frequency;
+        if (i % 5 == 1) vanishedOnTheLattice += sample.value == 0.0f; // -0 counts: 0 on every lattice point
         const int octaves = 1 + i % 8;
         const float lacunarity = gen.next(1.5f, 3.0f), persistence = gen.next(0.2f, 0.8f);
         ASSERT_EQ(bitsOf(NoiseGenerator::Sum(&NoiseGenerator::Perlin3D, p, frequency, octaves, lacunarity, persistence)),
                   bitsOf(frozen::sum(p, frequency, octaves, lacunarity, persistence)))
             << "point " << p.x << ", " << p.y << ", " << p.z << " frequency " << frequency << " octaves " << octaves;
-        checked++;
     }
+    // The lattice case is only worth its fifth of the points if they really are lattice points (all three
+    // fractions 0, t - 1 exactly -1): gradient noise must vanish on every one of them.
+    EXPECT_EQ(vanishedOnTheLattice, 100000 / 5);
     // Weights that cancel (persistence -1) keep the unscaled sum on both forms.
     const Vector3 p{12.3f, -4.5f, 6.7f};
     EXPECT_EQ(bitsOf(NoiseGenerator::Sum(&NoiseGenerator::Perlin3D, p, 0.3f, 2, 2.0f, -1.0f)),
               bitsOf(frozen::sum(p, 0.3f, 2, 2.0f, -1.0f)));
-    EXPECT_EQ(checked, 100000);
+}
+
+// ---- Far from the origin ----
+// The lattice coordinate is point * frequency, and octave o multiplies the frequency by lacunarity^o: 32 octaves
+// at lacunarity 2 carry an ordinary ground point past 2^31 cells, 64 past 2^63. Every kind must stay finite
+// there, and the four-lane and one-point forms must keep agreeing with the first form.
+
+namespace {
+bool finite(NoiseSample s) {
+    return std::isfinite(s.value) && std::isfinite(s.derivative.x) && std::isfinite(s.derivative.y) &&
+           std::isfinite(s.derivative.z);
+}
+} // namespace
+
+TEST(NoisePerlin3D, FarCoordinatesAndHighOctaveSumsMatchTheFrozenForm) {
+    struct Case {
+        const char* name;
+        Vector3 point;
+        float frequency;
+        int octaves;
+        float lacunarity;
+    };
+    const Case cases[] = {
+        {"largest floats below 2^31 (cell 128)", {2147483520.0f, 17.5f, -2147483520.0f}, 1.0f, 1, 2.0f},
+        {"exactly 2^31 and -2^31", {2147483648.0f, -2147483648.0f, 0.5f}, 1.0f, 1, 2.0f},
+        {"a few 2^32 cells out", {6.5e9f, -1.2e10f, 3.3e9f}, 1.0f, 1, 2.0f},
+        {"ground point at a far frequency", {123.4f, 17.5f, -987.6f}, 3e7f, 1, 2.0f},
+        {"past 2^63, beyond any 64-bit integer", {1e20f, -3e25f, 7e30f}, 1.0f, 1, 2.0f},
+        {"near the largest float", {3e38f, -3e38f, 1e38f}, 1.0f, 1, 2.0f},
+        {"32 octaves at lacunarity 2", {123.4f, 17.5f, -987.6f}, 0.003f, 32, 2.0f},
+        {"64 octaves at lacunarity 2", {-4321.5f, 0.0f, 812.25f}, 0.003f, 64, 2.0f},
+        {"100 octaves at lacunarity 2", {123.4f, 17.5f, -987.6f}, 0.003f, 100, 2.0f},
+        {"40 octaves at the ground's frequency", {2500.0f, 0.0f, -1250.0f}, 0.001f, 40, 2.1f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Three neighbours besides the point, so the four-lane forms see far lanes beside each other.
+        const Vector3 points[4] = {c.point, c.point + Vector3{0.25f, 0, 0}, c.point + Vector3{0, 0, -0.5f},
+                                   c.point * 0.5f};
+        NoiseSample four[4], fourSums[4];
+        NoiseGenerator::Perlin3D4(points, c.frequency, four);
+        NoiseGenerator::SumPerlin3D4(points, c.frequency, c.octaves, c.lacunarity, 0.5f, fourSums);
+        for (int lane = 0; lane < 4; lane++) {
+            SCOPED_TRACE(lane);
+            const NoiseSample one = NoiseGenerator::Perlin3D(points[lane], c.frequency);
+            const NoiseSample sum =
+                NoiseGenerator::Sum(&NoiseGenerator::Perlin3D, points[lane], c.frequency, c.octaves, c.lacunarity, 0.5f);
+            EXPECT_TRUE(finite(one));
+            EXPECT_TRUE(finite(sum));
+            EXPECT_EQ(bitsOf(one), bitsOf(frozen::perlin3D(points[lane], c.frequency)));
+            EXPECT_EQ(bitsOf(sum), bitsOf(frozen::sum(points[lane], c.frequency, c.octaves, c.lacunarity, 0.5f)));
+            EXPECT_EQ(bitsOf(four[lane]), bitsOf(one));
+            EXPECT_EQ(bitsOf(fourSums[lane]), bitsOf(sum));
+        }
+        for (const Kind& k : kKinds) {
+            SCOPED_TRACE(k.name);
+            EXPECT_TRUE(finite(k.method(c.point, c.frequency)));
+            EXPECT_TRUE(finite(NoiseGenerator::Sum(k.method, c.point, c.frequency, c.octaves, c.lacunarity, 0.5f)));
+        }
+    }
+}
+
+TEST(Noise, FarLatticeCoordinatesKeepTheirCell) {
+    // Every float from 2^24 up is a whole number, so a far coordinate is a lattice point whose cell is its value
+    // modulo 256: the lattice kinds must give there exactly what they give at that near cell.
+    struct Case {
+        float far, near;
+    };
+    const Case coordinates[] = {
+        {2147483520.0f, 128},  // 2^31 - 128, the largest float a 32-bit int holds
+        {-2147483520.0f, 128}, // -2^31 + 128
+        {1073741952.0f, 128},  // 2^30 + 128
+        {2147483648.0f, 0},    // 2^31
+        {-2147483648.0f, 0},   // -2^31
+        {2147484416.0f, 0},    // 2^31 + 3 * 256
+        {1e20f, 0},            // past 2^63: a multiple of 256
+        {-3e38f, 0},
+    };
+    for (const Kind& k : kKinds) {
+        if (k.simplex) continue; // the simplex kinds skew their lattice, so a far point is no lattice point there
+        SCOPED_TRACE(k.name);
+        for (const Case& x : coordinates) {
+            for (const Case& z : coordinates) {
+                const Case& y = coordinates[(&z - coordinates + 3) % std::size(coordinates)];
+                SCOPED_TRACE(testing::Message() << x.far << ", " << y.far << ", " << z.far);
+                const NoiseSample far = k.method({x.far, y.far, z.far}, 1.0f);
+                const NoiseSample near = k.method({x.near, y.near, z.near}, 1.0f);
+                ASSERT_TRUE(finite(far));
+                ASSERT_EQ(bitsOf(far), bitsOf(near));
+            }
+        }
+    }
+}
+
+TEST(Noise, CoordinatesPastTheFloatRangeStayFinite) {
+    // point * frequency overflows to infinity: no cell exists, and none of the conversions may see it.
+    const Vector3 far{3e38f, -3e38f, 3e38f};
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE(std::isfinite(k.method(far, 4.0f).value));
+    }
+    const Vector3 points[4] = {far, -far, {1, 2, 3}, {std::numeric_limits<float>::infinity(), 0, 0}};
+    NoiseSample four[4];
+    NoiseGenerator::Perlin3D4(points, 4.0f, four);
+    for (int lane = 0; lane < 4; lane++) {
+        SCOPED_TRACE(lane);
+        EXPECT_EQ(bitsOf(four[lane]), bitsOf(NoiseGenerator::Perlin3D(points[lane], 4.0f)));
+        EXPECT_TRUE(std::isfinite(four[lane].value));
+    }
 }

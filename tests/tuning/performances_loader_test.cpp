@@ -70,6 +70,25 @@ TEST_F(PerformancesLoaderTest, TheStageTableIsDataOfTheLoader) {
     EXPECT_FLOAT_EQ(controller.maxMotorTorque, 123);
 }
 
+TEST_F(PerformancesLoaderTest, AStoredLevelNoShopListHoldsIsSaidOnceAndRunsStock) {
+    engine::saveStore().writeInt(keys::stageSelected(0, Performance::Engine), 4);
+    engine::saveStore().writeInt(keys::stageSelected(0, Performance::Brake), -3);
+    engine::saveStore().writeInt(keys::stageSelected(0, Performance::Turbo), 2);
+    SceneObject& car = SceneObject::create("Car");
+    auto& controller = car.addComponent<driving::SmartCarController>();
+    controller.maxMotorTorque = 1000;
+    car.addComponent<tuning::PerformancesLoader>();
+    frames(3);
+    EXPECT_FLOAT_EQ(controller.maxMotorTorque, 1000 + 500) << "the good turbo stage still applies";
+    EXPECT_FLOAT_EQ(controller.PerformanceMultiplier, 1.0f);
+    std::vector<std::string> tuning; // the car without a body logs its own lines
+    for (const std::string& line : logLines)
+        if (line.starts_with("TUNING: ")) tuning.push_back(line);
+    ASSERT_EQ(tuning.size(), 2u);
+    EXPECT_NE(tuning[0].find("TUNING: stored 0_EngineLevelSelected_ 4"), std::string::npos) << tuning[0];
+    EXPECT_NE(tuning[1].find("TUNING: stored 0_BrakeLevelSelected_ -3"), std::string::npos) << tuning[1];
+}
+
 TEST_F(PerformancesLoaderTest, WithoutAControllerItLogsOnceAndStaysQuiet) {
     engine::saveStore().writeInt(keys::stageSelected(0, Performance::Engine), 3);
     SceneObject::create("Car").addComponent<tuning::PerformancesLoader>();

@@ -7,7 +7,8 @@
 // type and concrete type and then kept, even through resetEngine(): a class's bases never change.
 //
 // A destroyed component's entry turns null and stays until compact(), and compact() waits while a
-// walk is running, so a walk keeps its place whatever its callback creates or destroys.
+// walk is running, so a walk keeps its place whatever its callback creates or destroys. A list is
+// only compacted once a quarter of it is holes (detail/slot_list.h: worthCompacting).
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ public:
     void add(Component& component);
     // Its entry reads null from now on; harmless for a component that is in no list.
     void remove(Component& component);
-    // Drops the null entries, unless a walk is running (then at the next call).
+    // Drops the null entries of the lists worth it, unless a walk is running (then at the next call).
     void compact();
     // Empties every list (resetEngine); the query cache stays valid and walks in progress end.
     void clear();

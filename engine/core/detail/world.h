@@ -10,6 +10,7 @@
 
 #include "engine/core/detail/component_lists.h"
 #include "engine/core/detail/frame.h"
+#include "engine/core/detail/slot_list.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -24,13 +25,21 @@ struct ComponentAccess {
     static uint64_t& order(Component& c) { return c.m_order; }
     static uint32_t& typeList(Component& c) { return c.m_typeList; }
     static uint32_t& listSlot(Component& c) { return c.m_listSlot; }
+    static uint32_t& frameSlot(Component& c) { return c.m_frameSlot; }
+    static bool hadRoutine(const Component& c) { return c.m_hadRoutine; }
+    static bool hadCall(const Component& c) { return c.m_hadCall; }
     static bool& destroyed(SceneObject& o) { return o.m_destroyed; }
     static bool& kept(SceneObject& o) { return o.m_keptAcrossLoads; }
     static bool& isTemplate(SceneObject& o) { return o.m_template; }
+    static uint32_t& sceneSlot(SceneObject& o) { return o.m_sceneSlot; }
     static Transform*& transform(SceneObject& o) { return o.m_transform; }
     static std::vector<std::unique_ptr<Component>>& components(SceneObject& o) { return o.m_components; }
     static Transform*& parent(Transform& t) { return t.m_parent; }
-    static std::vector<Transform*>& children(Transform& t) { return t.m_children; }
+    // Takes `t` out of its parent's children; it is a root afterwards.
+    static void detachFromParent(Transform& t) {
+        if (t.m_parent) t.m_parent->removeChild(t);
+        t.m_parent = nullptr;
+    }
     static SceneObject* make(std::string name, bool isTemplate);
 };
 
@@ -71,18 +80,25 @@ struct Clock {
     double realtimeOrigin = 0;
 };
 
+// Every live object, templates included, in creation order; a hole (null) where one was destroyed,
+// until compactLists().
+using ObjectList = SlotList<SceneObject, std::unique_ptr<SceneObject>, &ComponentAccess::sceneSlot>;
+// The scene components (no Transforms, no templates') in creation order: the frame's callback order.
+using FrameList = SlotList<Component, Component*, &ComponentAccess::frameSlot>;
+
 struct World {
-    std::vector<std::unique_ptr<SceneObject>> objects; // every live object, templates included
-    std::vector<Component*> components;                 // scene components in creation order; null = gone
-    ComponentLists componentLists;                      // the same components by concrete type
+    ObjectList objects;
+    FrameList components;
+    ComponentLists componentLists;       // the same components by concrete type
     std::vector<ObjectId> destroyQueue;
     std::list<RoutineSlot> routines;
     std::vector<TimedCall> calls;
     uint64_t nextRoutineId = 1;
     uint64_t nextOrder = 1;
     int deferCreation = 0;               // > 0 while a scene or a copy is being put together
-    std::vector<Component*> deferred;    // components waiting for their onCreate/onEnable
-    bool componentsDirty = false;
+    // Components waiting for their onCreate/onEnable, by id: one destroyed meanwhile just no
+    // longer resolves, so destroying needs no search through them.
+    std::vector<ObjectId> deferred;
 
     std::string activeScene;
     std::optional<std::string> pendingScene;
@@ -106,12 +122,13 @@ void refreshHierarchy(SceneObject& root);
 void registerComponent(Component& c);
 void destroyObjectNow(SceneObject& o);
 void destroyComponentNow(Component& c);
-void stopRoutinesOf(ObjectId owner);
-void cancelCallsOf(ObjectId owner);
+void stopRoutinesOf(Component& owner);
+void cancelCallsOf(Component& owner);
 void beginDeferredCreation();
 void endDeferredCreation();
-// Drops the frame list's entries of destroyed components (end of frame, scene change).
-void compactComponents();
+// Closes the holes destroyed objects and components left in the scene's lists, where worth it and
+// no walk over them is running (end of frame, scene change).
+void compactLists();
 
 // ---- Scene changes (scenes.cpp) ----
 // Background loads move on one step; the first one ready and allowed replaces the scene.

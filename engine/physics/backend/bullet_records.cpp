@@ -87,6 +87,10 @@ void World::sceneChanged() {
     m_pairs.clear();
     m_events.clear();
     m_warnedWheels.clear();
+    // The broadphase keeps its pair pool and tree history across scenes, which changes the order it
+    // reports pairs in, and so the results of the next scene. An empty world starts from scratch, so a
+    // scene plays the same whatever was played before it.
+    if (m_world.getNumCollisionObjects() == 0) m_broadphase.resetPool(&m_dispatcher);
 }
 
 // ---- Lookups ----

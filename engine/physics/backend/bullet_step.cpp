@@ -14,6 +14,7 @@
 //   |     readBodyTransform        a Transform moved by game code (teleport, kinematic target)
 //   |     prevPosition/Rotation    where this step starts, what a drawn pose blends from
 //   |     readVelocitiesAndForces  assigned velocities, forces collected since the last step
+//   |     applyAirDrag             the air's push against the body's motion, over the step
 //   |     readSleepRequest         sleep() / wakeUp(); then the body is woken if anything above
 //   |                              asked for it
 //   |   readCollider(r)          per collider that follows its Transform: a changed shape is
@@ -94,6 +95,7 @@ void World::readBody(BodyRecord& r, float h) {
     r.prevPosition = r.lastPosition;
     r.prevRotation = r.lastRotation;
     wake |= readVelocitiesAndForces(r, h);
+    applyAirDrag(r, h);
     wake = readSleepRequest(r, wake);
     if (wake) rb.activate(true);
     r.preStepVelocity = fromBt(rb.getLinearVelocity());
@@ -123,10 +125,12 @@ void World::rejectNonFinite(BodyRecord& r) {
         t.setPositionAndRotation(r.lastPosition, r.lastRotation);
         bad = true;
     }
-    if (!std::isfinite(b.mass) || !std::isfinite(b.drag) || !std::isfinite(b.angularDrag)) {
+    if (!std::isfinite(b.mass) || !std::isfinite(b.drag) || !std::isfinite(b.angularDrag) ||
+        !std::isfinite(b.airDrag)) {
         if (!std::isfinite(b.mass)) b.mass = r.mass > 0 ? r.mass : 1.0f;
         if (!std::isfinite(b.drag)) b.drag = 0;
         if (!std::isfinite(b.angularDrag)) b.angularDrag = 0.05f;
+        if (!std::isfinite(b.airDrag)) b.airDrag = 0;
         bad = true;
     }
     if (bad && !r.warnedNonFinite) {
@@ -278,6 +282,23 @@ bool World::readVelocitiesAndForces(BodyRecord& r, float h) {
     }
     BodyAccess::pendingForces(body) = {};
     return wake;
+}
+
+// The air's push, airDrag x speed^2 against the velocity, solved over the step: v / (1 + airDrag
+// |v| h / m) is where dv/dt = -airDrag |v| v / m ends, so a light body in thick air slows to a
+// crawl instead of turning round. It never wakes a body: a sleeping one is not moving.
+void World::applyAirDrag(BodyRecord& r, float h) {
+    RigidBody& body = *r.body;
+    if (body.airDrag < 0) {
+        if (!r.warnedNegativeAirDrag)
+            logWarning("PHYSICS: RigidBody on " + body.object().name() + " has airDrag < 0; using 0");
+        r.warnedNegativeAirDrag = true;
+        body.airDrag = 0;
+    }
+    btRigidBody& rb = *r.rb;
+    if (r.kinematic || body.airDrag == 0 || !rb.isActive()) return;
+    const btVector3 v = rb.getLinearVelocity();
+    rb.setLinearVelocity(v / (1.0f + body.airDrag * v.length() * h * rb.getInvMass()));
 }
 
 // sleep() and wakeUp() since the last step. A sleep request wins over a wake-up the phases before

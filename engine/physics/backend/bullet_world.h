@@ -138,6 +138,7 @@ struct BodyRecord {
     CollisionDetectionMode ccd = CollisionDetectionMode::Discrete;
     int layer = 0;
     bool warnedNonFinite = false;
+    bool warnedNegativeAirDrag = false;
     float ccdThreshold = 0; // metres a step must move before it is swept; 0 = discrete
     float ccdRadius = 0;
     btVector3 preStepCenter{0, 0, 0};
@@ -279,6 +280,7 @@ private:
     void readBodyLayer(BodyRecord& r);
     bool readBodyTransform(BodyRecord& r);
     bool readVelocitiesAndForces(BodyRecord& r, float h);
+    void applyAirDrag(BodyRecord& r, float h);
     bool readSleepRequest(BodyRecord& r, bool wake);
     void readCollider(ColliderRecord& r);
     void rebuildChangedShape(ColliderRecord& r);

@@ -18,23 +18,17 @@
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
 #include "engine/render/backend/gl_shaders.h"
 #include "engine/render/camera.h"
-#include "engine/render/light.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/particle_emitter.h"
-#include "engine/render/projector.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_texture.h"
-#include "engine/render/sprite_renderer.h"
-#include "engine/render/text3d.h"
+#include "engine/render/text_layout.h"
 #include "engine/render/texture.h"
 
 namespace engine::gl {
@@ -44,16 +38,7 @@ namespace {
 enum Unit { kUnitMain = 0, kUnitDecals = 1, kUnitEnv = 2, kUnitShadow = 3, kUnitCookie = 4, kUnitFalloff = 8 };
 
 glm::vec3 toGlm(Vector3 v) { return {v.x, v.y, v.z}; }
-glm::quat toGlm(Quaternion q) { return glm::quat(q.w, q.x, q.y, q.z); }
 glm::vec4 toGlm(Color c) { return {c.r, c.g, c.b, c.a}; }
-
-glm::mat4 poseMatrix(Vector3 position, Quaternion rotation) {
-    return glm::translate(glm::mat4(1), toGlm(position)) * glm::mat4_cast(toGlm(rotation));
-}
-
-glm::mat4 modelMatrix(const Transform& t) {
-    return poseMatrix(t.position(), t.rotation()) * glm::scale(glm::mat4(1), toGlm(t.worldScale()));
-}
 
 // ---- Programs ----
 
@@ -143,70 +128,47 @@ struct GpuTarget {
     bool rendered = false;
 };
 
-struct UnlitVertex {
-    float x, y, z, u, v, r, g, b, a;
-};
+// The draw list's quad vertices go to the GPU as they are: position, uv, colour as floats.
+static_assert(sizeof(QuadVertex) == 9 * sizeof(float), "QuadVertex must stay nine packed floats");
 
-struct LightSet {
-    int pixelCount = 0, vertexCount = 0;
-    int directionalCount = 0; // the first pixel lights are directional
+// The lights of a view as the lit shader's uniform arrays; unused slots stay zero.
+struct LightUniforms {
     std::array<glm::vec4, kMaxPixelLights> pixelPos{}, pixelColor{}, pixelSpot{};
     std::array<glm::vec4, kMaxVertexLights> vertexPos{}, vertexColor{};
-    int shadowLight = -1;
-};
 
-struct DrawItem {
-    const MeshRenderer* renderer;
-    GpuMesh* mesh;
-    const Material* material;
-    int subMesh;
-    glm::mat4 model;
-    float distance;
-    bool projected; // inside some projector's volume
-};
-
-// Gribb-Hartmann planes of a view-projection matrix; a box is out when wholly behind one plane.
-struct Frustum {
-    std::array<glm::vec4, 6> planes;
-    explicit Frustum(const glm::mat4& m) {
-        glm::mat4 t = glm::transpose(m);
-        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    }
-    bool visible(const Bounds& b) const {
-        for (const glm::vec4& p : planes) {
-            glm::vec3 n(p);
-            float r = b.extents.x * std::fabs(n.x) + b.extents.y * std::fabs(n.y) + b.extents.z * std::fabs(n.z);
-            if (glm::dot(n, toGlm(b.center)) + p.w < -r) return false;
+    explicit LightUniforms(const LightChoice& lights) {
+        for (int i = 0; i < lights.pixelCount; ++i) {
+            const ChosenLight& l = lights.pixel[static_cast<size_t>(i)];
+            pixelColor[i] = glm::vec4(l.color.r, l.color.g, l.color.b, l.range);
+            if (l.type == LightType::Directional) {
+                pixelPos[i] = glm::vec4(toGlm(l.direction), 0.0f);
+                pixelSpot[i] = glm::vec4(toGlm(l.direction), -2.0f);
+            } else {
+                pixelPos[i] = glm::vec4(toGlm(l.position), 1.0f);
+                pixelSpot[i] = glm::vec4(toGlm(l.direction), l.spotCosine);
+            }
         }
-        return true;
+        // Per-vertex lights have no cone: a spot lights per vertex as a point light.
+        for (int i = 0; i < lights.vertexCount; ++i) {
+            const ChosenLight& l = lights.vertex[static_cast<size_t>(i)];
+            vertexColor[i] = glm::vec4(l.color.r, l.color.g, l.color.b, l.range);
+            vertexPos[i] = l.type == LightType::Directional ? glm::vec4(toGlm(l.direction), 0.0f)
+                                                            : glm::vec4(toGlm(l.position), 1.0f);
+        }
     }
 };
 
-bool onLayer(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)); }
-
-// UTF-8 to code points; a broken sequence reads as '?'.
-std::vector<uint32_t> decodeUtf8(const std::string& s) {
-    std::vector<uint32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
-            out.push_back('?');
-            ++i;
-            continue;
-        }
-        uint32_t cp = extra == 0 ? c : c & (0x3f >> extra);
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 2) ok = false;
-            cp = (cp << 6) | (cc & 0x3f);
-        }
-        out.push_back(ok ? cp : '?');
-        i += ok ? extra + 1 : 1;
+// 3D text's glyphs from the ImGui font atlas the renderer bakes at start.
+class AtlasFont final : public GlyphFont {
+public:
+    ImFont* font = nullptr;
+    float size() const override { return font ? font->FontSize : 0.0f; }
+    std::optional<Glyph> find(uint32_t codepoint) const override {
+        const ImFontGlyph* g = font ? font->FindGlyph(static_cast<ImWchar>(codepoint)) : nullptr;
+        if (!g) return std::nullopt;
+        return Glyph{g->X0, g->Y0, g->X1, g->Y1, g->U0, g->V0, g->U1, g->V1, g->AdvanceX, g->Visible != 0};
     }
-    return out;
-}
+};
 
 const char* const kFontCandidates[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -242,13 +204,13 @@ struct Renderer::State {
     int maxSamples = 1;
 
     ImFontAtlas fonts;
-    ImFont* font = nullptr;
+    AtlasFont glyphs;
     GLuint fontTexture = 0;
 
-    LightSet lights;
+    DrawList frameList;  // rebuilt every frame, kept for its storage
+    DrawList cameraList; // Camera::render() on demand, so a render between frames leaves frameList alone
     FrameStats stats, lastStats;
     uint64_t frame = 0;
-    std::vector<UnlitVertex> unlitScratch;
 
     ~State() {
         for (auto& [k, m] : meshes) {
@@ -452,101 +414,15 @@ struct Renderer::State {
         }
     }
 
-    // ---- Lights ----
-
-    void chooseLights(Vector3 eye) {
-        lights = LightSet{};
-        std::vector<Light*> all = Light::allLights();
-        auto weight = [eye](const Light* l) {
-            if (l->type == LightType::Directional) return 1e9f + l->intensity;
-            float d = distance(l->transform().position(), eye);
-            return l->intensity * l->range / (1.0f + d);
-        };
-        std::stable_sort(all.begin(), all.end(), [&](Light* a, Light* b) {
-            bool pa = a->renderMode == LightRenderMode::PerPixel, pb = b->renderMode == LightRenderMode::PerPixel;
-            if (pa != pb) return pa;
-            return weight(a) > weight(b);
-        });
-        const int pixelBudget = std::min(kMaxPixelLights, QualitySettings::pixelLightCount());
-        std::vector<Light*> pixel;
-        for (Light* l : all) {
-            // A light forced per pixel may exceed the quality's budget (up to the shader's 4); Auto may not.
-            bool wantsPixel = l->renderMode == LightRenderMode::PerPixel ||
-                              (l->renderMode == LightRenderMode::Auto && static_cast<int>(pixel.size()) < pixelBudget);
-            if (wantsPixel && static_cast<int>(pixel.size()) < kMaxPixelLights) {
-                pixel.push_back(l);
-            } else if (lights.vertexCount < kMaxVertexLights) {
-                int i = lights.vertexCount++;
-                Color c = l->color * std::max(0.0f, l->intensity);
-                lights.vertexColor[i] = glm::vec4(c.r, c.g, c.b, std::max(0.01f, l->range));
-                lights.vertexPos[i] = l->type == LightType::Directional
-                                          ? glm::vec4(toGlm(normalized(l->transform().forward())), 0.0f)
-                                          : glm::vec4(toGlm(l->transform().position()), 1.0f);
-            }
-        }
-        // The shader wants directional lights first, the shadow caster at index 0.
-        auto casts = [this](const Light* l) { return shadowsOn && l->shadows && l->type == LightType::Directional; };
-        std::stable_sort(pixel.begin(), pixel.end(), [&](Light* a, Light* b) {
-            bool da = a->type == LightType::Directional, db = b->type == LightType::Directional;
-            if (da != db) return da;
-            return casts(a) && !casts(b);
-        });
-        for (Light* l : pixel) {
-            int i = lights.pixelCount++;
-            Color c = l->color * std::max(0.0f, l->intensity);
-            Vector3 dir = normalized(l->transform().forward());
-            lights.pixelColor[i] = glm::vec4(c.r, c.g, c.b, std::max(0.01f, l->range));
-            if (l->type == LightType::Directional) {
-                ++lights.directionalCount;
-                lights.pixelPos[i] = glm::vec4(toGlm(dir), 0.0f);
-                lights.pixelSpot[i] = glm::vec4(toGlm(dir), -2.0f);
-            } else {
-                lights.pixelPos[i] = glm::vec4(toGlm(l->transform().position()), 1.0f);
-                float cosHalf = l->type == LightType::Spot ? std::cos(l->spotAngle * 0.5f * kDeg2Rad) : -2.0f;
-                lights.pixelSpot[i] = glm::vec4(toGlm(dir), cosHalf);
-            }
-        }
-        if (!pixel.empty() && casts(pixel.front())) lights.shadowLight = 0;
-    }
-
     // ---- Shadows ----
 
-    void renderShadows(Camera* viewer) {
+    void renderShadows(const ShadowPass& pass, const std::vector<DrawObject>& objects) {
         shadowsOn = false;
-        if (!QualitySettings::shadows() || !viewer) return;
-        Light* caster = nullptr;
-        for (Light* l : Light::allLights())
-            if (l->shadows && l->type == LightType::Directional) {
-                caster = l;
-                break;
-            }
-        if (!caster) return;
+        if (!pass.light) return;
+        lightSpace = pass.lightSpace;
 
-        // Fit the light's box around the casters near the viewer (a garage, a stretch of road).
-        const Vector3 eye = viewer->transform().position();
-        const float reach = 80.0f;
-        Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-        std::vector<MeshRenderer*> casters;
-        for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
-            if (!r->isActiveAndEnabled() || !r->castShadows) continue;
-            Bounds b = r->worldBounds();
-            if (distance(b.center, eye) - length(b.extents) > reach) continue;
-            casters.push_back(r);
-            Vector3 bl = b.min(), bh = b.max();
-            lo = {std::min(lo.x, bl.x), std::min(lo.y, bl.y), std::min(lo.z, bl.z)};
-            hi = {std::max(hi.x, bh.x), std::max(hi.y, bh.y), std::max(hi.z, bh.z)};
-        }
-        if (casters.empty()) return;
-        const Vector3 center = (lo + hi) * 0.5f;
-        const float radius = std::min(reach, std::max(0.5f, length(hi - lo) * 0.5f));
-        Vector3 dir = normalized(caster->transform().forward());
-        Vector3 up = std::fabs(dir.y) > 0.95f ? Vector3::forward() : Vector3::up();
-        glm::mat4 view = glm::lookAtLH(toGlm(center - dir * (radius * 2)), toGlm(center), toGlm(up));
-        glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, radius * 4);
-        lightSpace = proj * view;
-
-        const int size = QualitySettings::shadowMapSize();
-        const GLint filter = QualitySettings::softShadows() ? GL_LINEAR : GL_NEAREST;
+        const int size = pass.mapSize;
+        const GLint filter = pass.soft ? GL_LINEAR : GL_NEAREST;
         if (size != shadowSize || filter != shadowFilter) {
             shadowFilter = filter;
             if (!shadowFbo) {
@@ -585,12 +461,11 @@ struct Renderer::State {
         glFrontFace(GL_CW);
         glUseProgram(shadow.id);
         shadow.set("uLightSpace", lightSpace);
-        for (MeshRenderer* r : casters) {
-            auto* filter = r->getComponent<MeshFilter>();
-            if (!filter || !filter->sharedMesh) continue;
-            GpuMesh* g = upload(filter->sharedMesh);
+        for (uint32_t index : pass.casters) {
+            const DrawObject& o = objects[index];
+            GpuMesh* g = upload(o.filter->sharedMesh);
             if (!g) continue;
-            shadow.set("uModel", modelMatrix(r->transform()));
+            shadow.set("uModel", o.model);
             glBindVertexArray(g->vao);
             for (auto [first, count] : g->ranges) {
                 if (!count) continue;
@@ -652,53 +527,35 @@ struct Renderer::State {
         return defaultSky;
     }
 
-    void drawCamera(Camera& cam, GLuint fbo, int fbW, int fbH) {
+    void drawView(const CameraView& v, const std::vector<DrawObject>& objects, GLuint fbo) {
         ++stats.cameras;
-        const int vx = static_cast<int>(std::lround(cam.viewport.x * fbW));
-        const int vy = static_cast<int>(std::lround(cam.viewport.y * fbH));
-        const int vw = std::max(1, static_cast<int>(std::lround(cam.viewport.z * fbW)));
-        const int vh = std::max(1, static_cast<int>(std::lround(cam.viewport.w * fbH)));
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glViewport(vx, vy, vw, vh);
+        glViewport(v.x, v.y, v.width, v.height);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(vx, vy, vw, vh);
-
-        const float aspect = cam.aspect > 0 ? cam.aspect : static_cast<float>(vw) / static_cast<float>(vh);
-        const Transform& ct = cam.transform();
-        const glm::mat4 view = glm::inverse(poseMatrix(ct.position(), ct.rotation()));
-        const float nearPlane = std::max(1e-4f, cam.nearClipPlane);
-        const float farPlane = std::max(nearPlane * 1.001f, cam.farClipPlane);
-        glm::mat4 proj = cam.orthographic
-                             ? glm::orthoLH_NO(-cam.orthographicSize * aspect, cam.orthographicSize * aspect,
-                                               -cam.orthographicSize, cam.orthographicSize, nearPlane, farPlane)
-                             : glm::perspectiveLH_NO(glm::radians(clamp(cam.fieldOfView, 0.01f, 179.0f)), aspect,
-                                                     nearPlane, farPlane);
-        const glm::mat4 viewProj = proj * view;
-        const Vector3 eye = ct.position();
+        glScissor(v.x, v.y, v.width, v.height);
 
         glDepthMask(GL_TRUE);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        switch (cam.clearFlags) {
+        switch (v.clear) {
         case CameraClear::Skybox:
             glClear(GL_DEPTH_BUFFER_BIT); // the sky follows the opaque meshes, where nothing covers it
             break;
         case CameraClear::SolidColor:
-            glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, cam.backgroundColor.a);
+            glClearColor(v.background.r, v.background.g, v.background.b, v.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::Nothing: break;
         }
 
-        chooseLights(eye);
-        drawMeshes(cam, viewProj, eye, [&] {
-            if (cam.clearFlags == CameraClear::Skybox) drawSky(viewProj, view, proj);
+        drawMeshes(v, objects, [&] {
+            if (v.clear == CameraClear::Skybox) drawSky(v.view, v.projection);
         });
-        drawUnlit(cam, viewProj, eye);
+        drawQuads(v);
         glDisable(GL_SCISSOR_TEST);
     }
 
-    void drawSky(const glm::mat4& viewProj, glm::mat4 view, const glm::mat4& proj) {
+    void drawSky(glm::mat4 view, const glm::mat4& proj) {
         view[3] = glm::vec4(0, 0, 0, 1); // directions only: the sky is infinitely far
         // At the far plane behind everything drawn: only uncovered pixels run the sky's shader.
         glEnable(GL_DEPTH_TEST);
@@ -715,7 +572,6 @@ struct Renderer::State {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
         glDepthMask(GL_TRUE);
-        (void)viewProj;
     }
 
     void bindTexture(int unit, GLuint id) {
@@ -754,21 +610,21 @@ struct Renderer::State {
 
     // Per camera: what every lit draw shares, gathered once and bound to the fixed units.
     struct CameraFrame {
-        glm::mat4 viewProj;
-        glm::vec3 eye;
+        glm::mat4 viewProj{1};
+        glm::vec3 eye{0};
         int envMips = 0;
-        int projectors = 0;
         std::array<glm::mat4, kMaxProjectors> projMats{};
         std::array<glm::vec4, kMaxProjectors> projColors{};
-        std::array<Bounds, kMaxProjectors> projVolumes{};
+        LightUniforms lights{LightChoice{}};
         uint32_t baseKey = 0;
         uint64_t serial = 0;
     } cameraFrame;
 
-    void prepareCameraFrame(const glm::mat4& viewProj, Vector3 eye) {
+    void prepareCameraFrame(const CameraView& v) {
         CameraFrame& f = cameraFrame;
-        f.viewProj = viewProj;
-        f.eye = toGlm(eye);
+        f.viewProj = v.viewProjection;
+        f.eye = toGlm(v.eye);
+        f.lights = LightUniforms(v.lights);
         ++f.serial;
         auto env = RenderSettings::customReflection() ? RenderSettings::customReflection() : sky();
         GLuint envId = upload(env, &f.envMips);
@@ -777,57 +633,25 @@ struct Renderer::State {
         glActiveTexture(GL_TEXTURE0 + kUnitShadow);
         glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowMap : shadowDummy);
 
-        // Projectors nearest the eye first.
-        std::vector<Projector*> projectors = Projector::allProjectors();
-        std::sort(projectors.begin(), projectors.end(), [eye](Projector* a, Projector* b) {
-            return distance(a->transform().position(), eye) < distance(b->transform().position(), eye);
-        });
-        f.projectors = std::min<int>(kMaxProjectors, static_cast<int>(projectors.size()));
+        const int projectors = static_cast<int>(v.projectors.size());
         for (int i = 0; i < kMaxProjectors; ++i) {
             GLuint cookie = white, falloff = white;
-            if (i < f.projectors) {
-                Projector& pr = *projectors[i];
-                const Transform& t = pr.transform();
-                float n = std::max(1e-3f, pr.nearClipPlane), fa = std::max(n * 1.001f, pr.farClipPlane);
-                float a = pr.aspectRatio > 0 ? pr.aspectRatio : 1.0f;
-                glm::mat4 proj = pr.orthographic ? glm::orthoLH_NO(-pr.orthographicSize * a, pr.orthographicSize * a,
-                                                                   -pr.orthographicSize, pr.orthographicSize, n, fa)
-                                                 : glm::perspectiveLH_NO(glm::radians(clamp(pr.fieldOfView, 0.01f, 179.0f)),
-                                                                         a, n, fa);
-                f.projMats[i] = proj * glm::inverse(poseMatrix(t.position(), t.rotation()));
-                // The volume's world box from its eight clip-space corners.
-                glm::mat4 inv = glm::inverse(f.projMats[i]);
-                Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-                for (int c = 0; c < 8; ++c) {
-                    glm::vec4 w = inv * glm::vec4(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1, 1);
-                    Vector3 p{w.x / w.w, w.y / w.w, w.z / w.w};
-                    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-                    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-                }
-                f.projVolumes[i] = Bounds::fromMinMax(lo, hi);
-                f.projColors[i] = toGlm(pr.material->color());
-                cookie = upload(pr.material->getTexture("_ShadowTex"));
-                falloff = upload(pr.material->getTexture("_FalloffTex"));
+            f.projMats[i] = glm::mat4(0);
+            f.projColors[i] = glm::vec4(0);
+            if (i < projectors) {
+                const ProjectorDraw& pr = v.projectors[static_cast<size_t>(i)];
+                f.projMats[i] = pr.viewProjection;
+                f.projColors[i] = toGlm(pr.color);
+                cookie = upload(pr.cookie);
+                falloff = upload(pr.falloff);
             }
             bindTexture(kUnitCookie + i, cookie);
             bindTexture(kUnitFalloff + i, falloff);
         }
-        const bool shadowed = lights.shadowLight >= 0;
+        const LightChoice& lights = v.lights;
         f.baseKey = static_cast<uint32_t>(lights.pixelCount) | static_cast<uint32_t>(lights.vertexCount) << 3 |
-                    (shadowed ? 1u : 0u) << 6 | (shadowed && QualitySettings::softShadows() ? 1u : 0u) << 7 |
-                    static_cast<uint32_t>(f.projectors) << 8 | static_cast<uint32_t>(lights.directionalCount) << 12;
-    }
-
-    // Whether a world box can receive any of this camera's projectors (their volumes as boxes).
-    bool projectedOnto(const Bounds& b) const {
-        for (int i = 0; i < cameraFrame.projectors; ++i) {
-            const Bounds& v = cameraFrame.projVolumes[i];
-            Vector3 d = b.center - v.center;
-            if (std::fabs(d.x) <= b.extents.x + v.extents.x && std::fabs(d.y) <= b.extents.y + v.extents.y &&
-                std::fabs(d.z) <= b.extents.z + v.extents.z)
-                return true;
-        }
-        return false;
+                    (lights.shadowed ? 1u : 0u) << 6 | (lights.softShadows ? 1u : 0u) << 7 |
+                    static_cast<uint32_t>(projectors) << 8 | static_cast<uint32_t>(lights.directionalCount) << 12;
     }
 
     void setFrameUniforms(Program& p) {
@@ -837,11 +661,11 @@ struct Renderer::State {
         Color amb = RenderSettings::ambientLight();
         p.set("uAmbient", glm::vec3(amb.r, amb.g, amb.b));
         p.set("uReflectionIntensity", RenderSettings::reflectionIntensity());
-        glUniform4fv(p.loc("uLightPos"), kMaxPixelLights, glm::value_ptr(lights.pixelPos[0]));
-        glUniform4fv(p.loc("uLightColor"), kMaxPixelLights, glm::value_ptr(lights.pixelColor[0]));
-        glUniform4fv(p.loc("uLightSpot"), kMaxPixelLights, glm::value_ptr(lights.pixelSpot[0]));
-        glUniform4fv(p.loc("uVLightPos"), kMaxVertexLights, glm::value_ptr(lights.vertexPos[0]));
-        glUniform4fv(p.loc("uVLightColor"), kMaxVertexLights, glm::value_ptr(lights.vertexColor[0]));
+        glUniform4fv(p.loc("uLightPos"), kMaxPixelLights, glm::value_ptr(f.lights.pixelPos[0]));
+        glUniform4fv(p.loc("uLightColor"), kMaxPixelLights, glm::value_ptr(f.lights.pixelColor[0]));
+        glUniform4fv(p.loc("uLightSpot"), kMaxPixelLights, glm::value_ptr(f.lights.pixelSpot[0]));
+        glUniform4fv(p.loc("uVLightPos"), kMaxVertexLights, glm::value_ptr(f.lights.vertexPos[0]));
+        glUniform4fv(p.loc("uVLightColor"), kMaxVertexLights, glm::value_ptr(f.lights.vertexColor[0]));
         p.set("uLightSpace", lightSpace);
         p.set("uShadowTexel", shadowSize > 0 ? 1.0f / shadowSize : 0.0f);
         glUniformMatrix4fv(p.loc("uProjMatrix"), kMaxProjectors, GL_FALSE, glm::value_ptr(f.projMats[0]));
@@ -850,39 +674,8 @@ struct Renderer::State {
     }
 
     template <class AfterOpaque>
-    void drawMeshes(Camera& cam, const glm::mat4& viewProj, Vector3 eye, AfterOpaque afterOpaque) {
-        prepareCameraFrame(viewProj, eye);
-        Frustum frustum(viewProj);
-        std::vector<DrawItem> opaque, blended;
-        for (MeshRenderer* r : findObjectsOfType<MeshRenderer>()) {
-            if (!r->isActiveAndEnabled() || !onLayer(cam.cullingMask, r->object().layer())) continue;
-            auto* filter = r->getComponent<MeshFilter>();
-            if (!filter || !filter->sharedMesh || r->sharedMaterials.empty()) continue;
-            Bounds wb = r->worldBounds();
-            if (!frustum.visible(wb)) continue;
-            GpuMesh* g = upload(filter->sharedMesh);
-            if (!g) continue;
-            glm::mat4 model = modelMatrix(r->transform());
-            float dist = distance(wb.center, eye);
-            for (int s = 0; s < static_cast<int>(g->ranges.size()); ++s) {
-                const auto& mats = r->sharedMaterials;
-                const Material* m = mats[std::min<size_t>(static_cast<size_t>(s), mats.size() - 1)].get();
-                if (!m) continue;
-                DrawItem item{r, g, m, s, model, dist, projectedOnto(wb)};
-                (m->blendMode == BlendMode::Opaque ? opaque : blended).push_back(item);
-            }
-        }
-        // Opaque near to far: the depth test then rejects hidden pixels before they are shaded,
-        // which is what a software rasteriser spends its time on.
-        std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-            return a.distance < b.distance;
-        });
-        std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-            return a.distance > b.distance;
-        });
-
+    void drawMeshes(const CameraView& v, const std::vector<DrawObject>& objects, AfterOpaque afterOpaque) {
+        prepareCameraFrame(v);
         current = nullptr;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -892,23 +685,26 @@ struct Renderer::State {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
         const Material* bound = nullptr;
-        for (const DrawItem& item : opaque) drawItem(item, bound);
+        for (const MeshDraw& d : v.opaque) drawItem(d, objects, bound);
         afterOpaque();
         current = nullptr;
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
-        for (const DrawItem& item : blended) {
-            if (item.material->blendMode == BlendMode::Additive) glBlendFunc(GL_ONE, GL_ONE);
+        for (const MeshDraw& d : v.blended) {
+            if (d.material->blendMode == BlendMode::Additive) glBlendFunc(GL_ONE, GL_ONE);
             else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            drawItem(item, bound);
+            drawItem(d, objects, bound);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
 
-    void drawItem(const DrawItem& item, const Material*& bound) {
+    void drawItem(const MeshDraw& item, const std::vector<DrawObject>& objects, const Material*& bound) {
+        const DrawObject& object = objects[item.object];
+        GpuMesh* mesh = upload(object.filter->sharedMesh);
+        if (!mesh || static_cast<size_t>(item.subMesh) >= mesh->ranges.size()) return;
         const Material& m = *item.material;
         auto decals = m.getTexture("_DecalsLayer");
         uint32_t key = cameraFrame.baseKey | (decals ? 1u << 11 : 0u);
@@ -937,176 +733,47 @@ struct Renderer::State {
             p->set("uEmission", glm::vec3(e.r, e.g, e.b));
             p->set("uAlphaBlend", m.blendMode == BlendMode::Opaque ? 0.0f : 1.0f);
         }
-        p->set("uModel", item.model);
-        p->set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(item.model))));
-        glBindVertexArray(item.mesh->vao);
-        auto [first, count] = item.mesh->ranges[static_cast<size_t>(item.subMesh)];
+        p->set("uModel", object.model);
+        p->set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(object.model))));
+        glBindVertexArray(mesh->vao);
+        auto [first, count] = mesh->ranges[static_cast<size_t>(item.subMesh)];
         if (count == 0) return;
         glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 4));
         ++stats.drawCalls;
         stats.triangles += count / 3;
     }
 
-    // ---- Sprites, text, particles: quads built on the CPU ----
+    // ---- Sprites, text, particles: quads the draw list built ----
 
-    struct QuadBatch {
-        GLuint texture;
-        bool additive;
-        bool round;
-        std::vector<UnlitVertex> vertices;
-    };
-
-    static void pushQuad(std::vector<UnlitVertex>& out, const glm::vec3 corners[4], const glm::vec2 uv[4], Color c) {
-        // Two triangles 0-1-2, 0-2-3: clockwise when the corners run bottom-left, top-left, top-right.
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int k : order)
-            out.push_back({corners[k].x, corners[k].y, corners[k].z, uv[k].x, uv[k].y, c.r, c.g, c.b, c.a});
-    }
-
-    void flush(const QuadBatch& batch) {
-        if (batch.vertices.empty()) return;
-        glBindVertexArray(unlitVao);
-        glBindBuffer(GL_ARRAY_BUFFER, unlitVbo);
-        size_t bytes = batch.vertices.size() * sizeof(UnlitVertex);
-        if (bytes > unlitCapacity) {
-            unlitCapacity = std::max(bytes, unlitCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlitCapacity), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.vertices.data());
-        bindTexture(kUnitMain, batch.texture);
-        unlit.set("uRound", batch.round ? 1.0f : 0.0f);
-        if (batch.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.vertices.size()));
-        ++stats.drawCalls;
-        stats.triangles += static_cast<int>(batch.vertices.size() / 3);
-    }
-
-    void drawUnlit(Camera& cam, const glm::mat4& viewProj, Vector3 eye) {
+    void drawQuads(const CameraView& v) {
         glUseProgram(unlit.id);
-        unlit.set("uViewProj", viewProj);
+        unlit.set("uViewProj", v.viewProjection);
         unlit.set("uTexture", static_cast<int>(kUnitMain));
         glEnable(GL_BLEND);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE); // sprites and text may be seen from behind (mirrored)
-
-        // Sprites: by sorting order, then far to near.
-        std::vector<SpriteRenderer*> sprites;
-        for (SpriteRenderer* s : findObjectsOfType<SpriteRenderer>())
-            if (s->isActiveAndEnabled() && s->sprite && onLayer(cam.cullingMask, s->object().layer())) sprites.push_back(s);
-        std::stable_sort(sprites.begin(), sprites.end(), [eye](SpriteRenderer* a, SpriteRenderer* b) {
-            if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
-            return distance(a->transform().position(), eye) > distance(b->transform().position(), eye);
-        });
-        QuadBatch batch{white, false, false, {}};
-        for (SpriteRenderer* s : sprites) {
-            const Sprite& sp = *s->sprite;
-            GLuint tex = upload(sp.texture);
-            if (tex != batch.texture) {
-                flush(batch);
-                batch = {tex, false, false, {}};
+        if (!v.quadVertices.empty()) {
+            glBindVertexArray(unlitVao);
+            glBindBuffer(GL_ARRAY_BUFFER, unlitVbo);
+            const size_t bytes = v.quadVertices.size() * sizeof(QuadVertex);
+            if (bytes > unlitCapacity) {
+                unlitCapacity = std::max(bytes, unlitCapacity * 2);
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(unlitCapacity), nullptr, GL_STREAM_DRAW);
             }
-            Vector4 r = sp.pixelRect();
-            Vector2 size = sp.size();
-            float tw = sp.texture ? static_cast<float>(sp.texture->width()) : 1.0f;
-            float th = sp.texture ? static_cast<float>(sp.texture->height()) : 1.0f;
-            float u0 = r.x / tw, v0 = r.y / th, u1 = (r.x + r.z) / tw, v1 = (r.y + r.w) / th;
-            if (s->flipX) std::swap(u0, u1);
-            if (s->flipY) std::swap(v0, v1);
-            float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
-            const Transform& t = s->transform();
-            Vector3 local[4] = {{x0, y0, 0}, {x0, y0 + size.y, 0}, {x0 + size.x, y0 + size.y, 0}, {x0 + size.x, y0, 0}};
-            glm::vec3 corners[4];
-            for (int k = 0; k < 4; ++k) corners[k] = toGlm(t.pointToWorld(local[k]));
-            glm::vec2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-            pushQuad(batch.vertices, corners, uv, s->color);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.quadVertices.data());
         }
-        flush(batch);
-
-        drawTexts(cam);
-        drawParticles(cam, eye);
+        for (const QuadBatch& batch : v.quads) {
+            bindTexture(kUnitMain, batch.fontAtlas ? fontTexture : upload(batch.texture));
+            unlit.set("uRound", batch.round ? 1.0f : 0.0f);
+            if (batch.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDrawArrays(GL_TRIANGLES, batch.firstVertex, batch.vertexCount);
+            ++stats.drawCalls;
+            stats.triangles += batch.vertexCount / 3;
+        }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-    }
-
-    void drawTexts(Camera& cam) {
-        if (!font) return;
-        QuadBatch batch{fontTexture, false, false, {}};
-        for (Text3D* text : findObjectsOfType<Text3D>()) {
-            if (!text->isActiveAndEnabled() || text->text.empty() || !onLayer(cam.cullingMask, text->object().layer()))
-                continue;
-            const float scale = text->characterSize / font->FontSize;
-            const float lineHeight = font->FontSize * std::max(0.01f, text->lineSpacing);
-            std::vector<std::vector<uint32_t>> lines(1);
-            for (uint32_t cp : decodeUtf8(text->text)) {
-                if (cp == '\n') lines.emplace_back();
-                else lines.back().push_back(cp);
-            }
-            std::vector<float> widths;
-            float blockWidth = 0;
-            for (const auto& line : lines) {
-                float w = 0;
-                for (uint32_t cp : line)
-                    if (const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(cp))) w += g->AdvanceX;
-                widths.push_back(w);
-                blockWidth = std::max(blockWidth, w);
-            }
-            const float blockHeight = lineHeight * lines.size();
-            const int a = static_cast<int>(text->anchor);
-            const float ax = (a % 3) * 0.5f, ay = (a / 3) * 0.5f; // 0 left/top .. 1 right/bottom
-            const Transform& t = text->transform();
-            for (size_t li = 0; li < lines.size(); ++li) {
-                float align = text->alignment == LineAlignment::Left ? 0.0f : text->alignment == LineAlignment::Center ? 0.5f : 1.0f;
-                float penX = -ax * blockWidth + (blockWidth - widths[li]) * align;
-                float top = ay * blockHeight - lineHeight * li; // font units, y up, block top at ay*h
-                for (uint32_t cp : lines[li]) {
-                    const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(cp));
-                    if (!g) continue;
-                    if (g->Visible) {
-                        float x0 = penX + g->X0, x1 = penX + g->X1;
-                        float y0 = top - g->Y1, y1 = top - g->Y0; // glyph boxes are y down from the line top
-                        Vector3 local[4] = {{x0 * scale, y0 * scale, 0}, {x0 * scale, y1 * scale, 0},
-                                            {x1 * scale, y1 * scale, 0}, {x1 * scale, y0 * scale, 0}};
-                        glm::vec3 corners[4];
-                        for (int k = 0; k < 4; ++k) corners[k] = toGlm(t.pointToWorld(local[k]));
-                        glm::vec2 uv[4] = {{g->U0, g->V1}, {g->U0, g->V0}, {g->U1, g->V0}, {g->U1, g->V1}};
-                        pushQuad(batch.vertices, corners, uv, text->color);
-                    }
-                    penX += g->AdvanceX;
-                }
-            }
-        }
-        flush(batch);
-    }
-
-    void drawParticles(Camera& cam, Vector3 eye) {
-        const Quaternion rot = cam.transform().rotation();
-        const Vector3 right = rot * Vector3::right(), up = rot * Vector3::up();
-        for (ParticleEmitter* e : findObjectsOfType<ParticleEmitter>()) {
-            if (!e->isActiveAndEnabled() || e->particles().empty() || !onLayer(cam.cullingMask, e->object().layer()))
-                continue;
-            GLuint tex = e->material ? upload(e->material->mainTexture()) : white;
-            bool additive = e->material && e->material->blendMode == BlendMode::Additive;
-            QuadBatch batch{tex, additive, !(e->material && e->material->mainTexture()), {}};
-            Color tint = e->material ? e->material->color() : Color::white();
-            // Far to near, so blended dots overlap correctly.
-            std::vector<const Particle*> order;
-            for (const Particle& p : e->particles()) order.push_back(&p);
-            std::sort(order.begin(), order.end(), [eye](const Particle* a, const Particle* b) {
-                return sqrLength(a->position - eye) > sqrLength(b->position - eye);
-            });
-            for (const Particle* p : order) {
-                float h = p->size * 0.5f;
-                Color c = p->color * tint;
-                c.a *= 1.0f - clamp01(p->age / p->lifetime) * 0.5f;
-                glm::vec3 corners[4] = {toGlm(p->position - right * h - up * h), toGlm(p->position - right * h + up * h),
-                                        toGlm(p->position + right * h + up * h), toGlm(p->position + right * h - up * h)};
-                glm::vec2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-                pushQuad(batch.vertices, corners, uv, c);
-            }
-            flush(batch);
-        }
     }
 };
 
@@ -1152,7 +819,7 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
     glGenBuffers(1, &s.unlitVbo);
     glBindVertexArray(s.unlitVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.unlitVbo);
-    const GLsizei stride = sizeof(UnlitVertex);
+    const GLsizei stride = sizeof(QuadVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
     glEnableVertexAttribArray(3);
@@ -1174,12 +841,12 @@ std::unique_ptr<Renderer> Renderer::create(const RendererDef& def) {
                 break;
             }
     s.fonts.TexGlyphPadding = 4; // room for the mip levels, so neighbours never bleed into a glyph
-    s.font = file ? s.fonts.AddFontFromFileTTF(file, 64.0f) : nullptr;
-    if (!s.font) {
+    s.glyphs.font = file ? s.fonts.AddFontFromFileTTF(file, 64.0f) : nullptr;
+    if (!s.glyphs.font) {
         if (file) log(std::string("RENDER: cannot load the font ") + file + "; 3D text uses the built-in font");
         ImFontConfig config;
         config.SizePixels = 26.0f;
-        s.font = s.fonts.AddFontDefault(&config);
+        s.glyphs.font = s.fonts.AddFontDefault(&config);
     }
     unsigned char* pixels = nullptr;
     int fw = 0, fh = 0;
@@ -1206,20 +873,15 @@ void Renderer::renderFrame(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
 
-    std::vector<Camera*> cameras = Camera::allCameras();
-    Camera* viewer = Camera::main();
-    if (!viewer)
-        for (Camera* c : cameras)
-            if (!c->targetTexture) {
-                viewer = c;
-                break;
-            }
-    s.renderShadows(viewer);
+    DrawList& list = s.frameList;
+    list.build({.screenWidth = width, .screenHeight = height, .font = &s.glyphs});
+    s.renderShadows(list.shadow(), list.objects());
 
-    for (Camera* c : cameras) {
-        if (!c->targetTexture || c->composeOnCpu) continue; // those draw themselves in Camera::render()
-        GpuTarget& t = s.target(c->targetTexture);
-        s.drawCamera(*c, t.fbo, t.width, t.height);
+    // The list puts render-texture cameras first: what they draw may show on the screen's surfaces.
+    for (const CameraView& v : list.views()) {
+        if (!v.target) continue;
+        GpuTarget& t = s.target(v.target);
+        s.drawView(v, list.objects(), t.fbo);
         t.rendered = true;
     }
 
@@ -1236,8 +898,8 @@ void Renderer::renderFrame(int width, int height) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* c : cameras)
-        if (!c->targetTexture) s.drawCamera(*c, screenFbo, width, height);
+    for (const CameraView& v : list.views())
+        if (!v.target) s.drawView(v, list.objects(), screenFbo);
     if (screenFbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, screenFbo);
         if (s.gles) {
@@ -1278,12 +940,17 @@ FrameStats Renderer::lastFrame() const { return m_state->lastStats; }
 
 void Renderer::renderCamera(Camera& camera) {
     State& s = *m_state;
-    if (camera.targetTexture) {
-        GpuTarget& t = s.target(camera.targetTexture);
-        s.drawCamera(camera, t.fbo, t.width, t.height);
+    // Lit with the last frame's shadow map, as the frame's own cameras were.
+    DrawList& list = s.cameraList;
+    list.buildCamera(camera, {.screenWidth = Screen::width(), .screenHeight = Screen::height(), .font = &s.glyphs},
+                     s.shadowsOn);
+    const CameraView& v = list.views().front();
+    if (v.target) {
+        GpuTarget& t = s.target(v.target);
+        s.drawView(v, list.objects(), t.fbo);
         t.rendered = true;
     } else {
-        s.drawCamera(camera, 0, Screen::width(), Screen::height());
+        s.drawView(v, list.objects(), 0);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -1,14 +1,15 @@
 // engine/render/backend/gl_renderer.h — draws the scene's cameras with OpenGL 3.3 core (or GLES 3).
 //
 // renderFrame(w, h)
-//   | GPU copies of meshes and textures refreshed where their revision moved
-//   | lights chosen: per-pixel up to the quality level's count (PerPixel first), the rest per vertex
-//   | shadow map of the first directional light with shadows (quality 2 and up)
-//   | cameras with a target texture, by depth: each into its own framebuffer
-//   | screen cameras, by depth, into a multisampled framebuffer (quality 2 and up), resolved to the
+//   | DrawList::build: per camera what is drawn, with which lights, in which order (draw_list.h);
+//   |   the renderer decides none of it, it only draws the list
+//   | shadow map of the list's shadow pass (quality 2 and up)
+//   | render-texture views, by depth: each into its own framebuffer
+//   | screen views, by depth, into a multisampled framebuffer (quality 2 and up), resolved to the
 //   |   window's default framebuffer
-//   per camera: clear (sky / colour / depth), opaque meshes, transparent meshes far to near,
-//   sprites by sortingOrder, 3D text, particles
+//   per view: clear (sky / colour / depth), opaque meshes, the sky where nothing covers it,
+//   blended meshes, then the list's quads (sprites, 3D text, particles); GPU copies of meshes and
+//   textures are refreshed on first use where their revision moved
 // Needs the GL context current on the calling (main) thread for its whole life.
 #pragma once
 

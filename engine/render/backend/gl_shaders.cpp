@@ -1,6 +1,12 @@
 #include "engine/render/backend/gl_shaders.h"
 
+#include "engine/render/draw_list.h"
+
 namespace engine::gl {
+
+// The bodies spell these sizes out (uniform arrays, one sampler per projector slot).
+static_assert(kMaxPixelLights == 4 && kMaxVertexLights == 4 && kMaxProjectors == 4,
+              "resize the lit shader's light arrays and projector samplers with the draw list's limits");
 
 const char* glslHeader(bool gles) {
     return gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"

@@ -2,7 +2,8 @@
 //
 // Each body is written to both dialects' common subset; glslHeader() puts "#version 330 core" or
 // "#version 300 es" + precision in front. Samplers are never indexed by a variable (both dialects
-// forbid it), which is why the projector slots are spelt out.
+// forbid it), which is why the projector slots are spelt out. Their light and projector arrays hold
+// kMaxPixelLights, kMaxVertexLights and kMaxProjectors (engine/render/draw_list.h).
 #pragma once
 
 namespace engine::gl {
@@ -17,9 +18,5 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kUnlitVertex;
 extern const char* const kUnlitFragment;
-
-inline constexpr int kMaxPixelLights = 4;
-inline constexpr int kMaxVertexLights = 4;
-inline constexpr int kMaxProjectors = 4;
 
 } // namespace engine::gl

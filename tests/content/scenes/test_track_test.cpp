@@ -2,7 +2,12 @@
 #include "content/scenes/register_scenes.h"
 #include "content/scenes/test_track.h"
 #include "content/scenes/tuning_scene.h"
+#include "driving/camera_shake.h"
 #include "driving/smart_car_controller.h"
+#include "driving/ui_dashboard.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/text.h"
 #include "tests/support/engine_fixture.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/wheel_collider.h"
@@ -85,11 +90,14 @@ TEST_F(TestTrackTest, SettlesThenDrivesSteersAndReverses) {
     EXPECT_FALSE(controller->isReversed);
     EXPECT_GT(car->transform().position().z, startPos.z + 20);
     EXPECT_NEAR(car->transform().position().x, startPos.x, 1.0f) << "straight ahead without steering";
-    // The follow camera trails behind the car and looks at it.
-    const engine::Transform& camera = engine::findObject("Main Camera")->transform();
+    // The chase camera trails behind the car, above it, with the car well inside its view.
+    const SceneObject* cameraObject = engine::findObject("CameraRig/Main Camera");
+    ASSERT_NE(cameraObject, nullptr);
+    const engine::Transform& camera = cameraObject->transform();
     EXPECT_LT(camera.position().z, car->transform().position().z - 3);
+    EXPECT_GT(camera.position().y, car->transform().position().y + 1);
     EXPECT_GT(engine::dot(camera.forward(), engine::normalized(car->transform().position() - camera.position())),
-              0.99f);
+              0.95f);
 
     ScriptedInput::axis("Horizontal", 1);
     seconds(1.5f);
@@ -101,6 +109,94 @@ TEST_F(TestTrackTest, SettlesThenDrivesSteersAndReverses) {
     EXPECT_TRUE(controller->isReversed);
     EXPECT_GT(controller->Speed, 5);
     for (auto& lamp : controller->BrakeLights) EXPECT_EQ(lamp->intensity, driving::kBrakeLampOn);
+    // Reversing turns the view round: the camera hangs in front of the car, looking back past it
+    // along the way the car is going.
+    const Vector3 toCamera = camera.position() - car->transform().position();
+    EXPECT_GT(engine::dot(toCamera, car->transform().forward()), 3);
+    EXPECT_LT(engine::dot(camera.forward(), car->transform().forward()), -0.9f);
+}
+
+TEST_F(TestTrackTest, TheHudReadsTheCarsSpeed) {
+    start();
+    const SceneObject* hud = engine::findObject("HUD/Speed");
+    ASSERT_NE(hud, nullptr);
+    const auto* text = hud->getComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    seconds(1);
+    EXPECT_EQ(text->text, "0 Km/h");
+    ScriptedInput::axis("Vertical", 1);
+    seconds(3);
+    ASSERT_GT(controller->Speed, 10);
+    EXPECT_EQ(text->text, driving::speedText(controller->Speed));
+}
+
+// Into the barrier at about 110 km/h: a crash clip, the camera's jolt, a dented front, and R
+// puts the body back.
+TEST_F(TestTrackTest, ACrashSoundsJoltsTheCameraAndDentsTheFront) {
+    start();
+    seconds(1);
+    auto* sensor = car->find("CrashSensor");
+    ASSERT_NE(sensor, nullptr);
+    auto* crashSource = sensor->getComponent<engine::AudioSource>();
+    auto* shake = engine::findObjectOfType<driving::CameraShake>();
+    auto* kit = car->getComponent<tuning::TuningLoader>();
+    ASSERT_TRUE(crashSource && shake && kit);
+    const engine::MeshFilter* bumper = kit->FrontBumpers.at(0)->getComponent<engine::MeshFilter>();
+    const engine::MeshFilter* rear = kit->RearBumpers.at(0)->getComponent<engine::MeshFilter>();
+    const std::vector<Vector3> bumperAtStart = bumper->sharedMesh->vertices();
+    const std::vector<Vector3> rearAtStart = rear->sharedMesh->vertices();
+    EXPECT_FALSE(crashSource->isPlaying()) << "driving off the line is no crash";
+
+    car->transform().setPosition({0, car->transform().position().y, 100});
+    car->getComponent<engine::RigidBody>()->velocity = {0, 0, 30};
+    ScriptedInput::axis("Vertical", 1);
+    int frame = 0;
+    while (!crashSource->isPlaying() && frame < 240) {
+        frames(1);
+        ++frame;
+    }
+    ASSERT_TRUE(crashSource->isPlaying()) << "no crash within 4 s of the barrier";
+    EXPECT_GT(shake->Speed, 50) << "the shake sampled the speed before the hit";
+    EXPECT_FLOAT_EQ(shake->ShakeIntensity, shake->Speed / 500);
+    EXPECT_FLOAT_EQ(shake->SmoothAmount, shake->Speed / 50);
+
+    ScriptedInput::axis("Vertical", 0);
+    seconds(1);
+    EXPECT_FLOAT_EQ(shake->ShakeIntensity, 2) << "the jolt is over";
+    EXPECT_NE(bumper->sharedMesh->vertices(), bumperAtStart) << "the front bumper took the hit";
+    EXPECT_EQ(rear->sharedMesh->vertices(), rearAtStart);
+
+    ScriptedInput::pressKey("R");
+    frames(2);
+    EXPECT_EQ(bumper->sharedMesh->vertices(), bumperAtStart);
+}
+
+TEST_F(TestTrackTest, ZonesShowTheirPanelsAndNeverSoundACrash) {
+    start();
+    seconds(1);
+    SceneObject* bayPanel = engine::findObject("HUD/RepairBayPanel");
+    SceneObject* goalPanel = engine::findObject("HUD/GoalPanel");
+    SceneObject* bay = engine::findObject("RepairBay");
+    SceneObject* ball = engine::findWithTag("Jatuh");
+    SceneObject* goalZone = engine::findObject("GoalZone");
+    ASSERT_TRUE(bayPanel && goalPanel && bay && ball && goalZone);
+    auto* crashSource = car->find("CrashSensor")->getComponent<engine::AudioSource>();
+    EXPECT_FALSE(bayPanel->activeInHierarchy());
+    EXPECT_FALSE(goalPanel->activeInHierarchy());
+
+    const Vector3 startPos = car->transform().position();
+    car->transform().setPosition({bay->transform().position().x, startPos.y, bay->transform().position().z});
+    seconds(0.5f);
+    EXPECT_TRUE(bayPanel->activeInHierarchy());
+    EXPECT_FALSE(goalPanel->activeInHierarchy()) << "the goal waits for the ball, not the car";
+    EXPECT_FALSE(crashSource->isPlaying()) << "a zone is nothing to crash into";
+    car->transform().setPosition(startPos);
+    seconds(0.5f);
+    EXPECT_FALSE(bayPanel->activeInHierarchy());
+
+    ball->transform().setPosition(goalZone->transform().position());
+    seconds(0.5f);
+    EXPECT_TRUE(goalPanel->activeInHierarchy());
 }
 
 TEST_F(TestTrackTest, EscapeTogglesThePausePanelWhileTheCarKeepsMoving) {

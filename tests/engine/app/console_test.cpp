@@ -10,25 +10,27 @@
 
 #include "content/scenes/register_scenes.h"
 #include "engine/app/console.h"
+#include "engine/app/devices.h"
 #include "engine/core/detail/frame.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/input/input.h"
 #include "engine/save/save_store.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
 using namespace engine::app;
 
 namespace {
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
-        detail::resetEngine();
+        EngineTest::SetUp();
         installSaveStore(nullptr);
         content::registerScenes();
         Scenes::loadNow("Sandbox");
     }
-    void TearDown() override { detail::resetEngine(); }
 
     // Runs a script; returns standard output, and the exit code through `code`.
     std::string run(const std::string& script, int* code = nullptr) {
@@ -108,9 +110,45 @@ TEST_F(ConsoleTest, SaveGetPrintsTypeAndValue) {
     EXPECT_EQ(saveStore().readInt("Money", 0), 5);
 }
 
-TEST_F(ConsoleTest, KeysAndAxesReachTheInput) {
-    run("key down W\nkey up W\nkey press Escape\naxis Vertical 1\n");
+TEST_F(ConsoleTest, KeyCommandsReachTheKeyHooks) {
+    run("key down W\nkey up W\nkey press Escape\n");
     EXPECT_THAT(keys, ::testing::ElementsAre("W down", "W up", "Escape press"));
+}
+
+// Reads the two axes once per frame, as driving code does.
+class AxisReader : public Component {
+    ENGINE_COMPONENT(AxisReader)
+public:
+    std::vector<float> vertical, horizontal;
+    void onFrame() override {
+        vertical.push_back(Input::getAxis("Vertical"));
+        horizontal.push_back(Input::getAxis("Horizontal"));
+    }
+};
+
+TEST_F(ConsoleTest, AxisHoldsWhatComponentsReadUntilZeroLetsGo) {
+    // The headless run's own input wiring, not a stand-in: what `revline --headless --script` does.
+    std::unique_ptr<Devices> input = openDevices(true, ".");
+    ConsoleDevices devices = input->consoleHooks();
+    devices.runFrame = [] { detail::runFrame(1.0f / 60.0f); };
+    const AxisReader& reader = SceneObject::create("AxisReader").addComponent<AxisReader>();
+    std::ostringstream out;
+    Console console(devices, out);
+    std::istringstream script("axis Vertical 0.75\nframes 3\n"
+                              "axis Horizontal -0.4\nkey down W\nframes 2\n" // a hold wins over the key
+                              "axis Vertical 0\nframes 1\n"                   // 0 lets go: the key's ramp shows
+                              "key up W\naxis Horizontal 0\nframes 2\n");
+    ASSERT_EQ(console.runScript(script), 0) << console.error();
+
+    // Held values are exact from the first frame on (no smoothing towards them); once let go, Vertical is the
+    // key's own value again, which rose 3 units a second behind the hold and falls the same way after key up.
+    using ::testing::FloatNear;
+    using ::testing::Pointwise;
+    EXPECT_THAT(reader.vertical, Pointwise(FloatNear(1e-6f), std::vector<float>{0.75f, 0.75f, 0.75f, 0.75f, 0.75f,
+                                                                                  0.15f, 0.10f, 0.05f}));
+    EXPECT_THAT(reader.horizontal,
+                Pointwise(FloatNear(1e-6f), std::vector<float>{0, 0, 0, -0.4f, -0.4f, -0.4f, 0, 0}));
+    EXPECT_EQ(Input::getAxis("Vertical"), reader.vertical.back()) << "components read what Input reports";
 }
 
 TEST_F(ConsoleTest, EveryKindOfMistakeStopsTheScriptWithOneErrorAndExitOne) {

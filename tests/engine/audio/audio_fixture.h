@@ -16,6 +16,7 @@
 #include "engine/audio/detail/audio_device.h"
 #include "engine/core/detail/frame.h"
 #include "engine/core/scene.h"
+#include "tests/support/engine_fixture.h"
 
 #ifdef REVLINE_HAVE_SNDFILE
 #include <sndfile.h>
@@ -78,27 +79,10 @@ inline std::vector<uint8_t> encodeOgg(const std::vector<float>& samples, int cha
 }
 #endif
 
-class AudioTest : public ::testing::Test {
+// A fresh engine per test (the shared EngineTest: the device closed, the null backend in use), log captured.
+class AudioTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        engine::detail::resetEngine();
-        engine::audio::closeDevice();
-        engine::setLogSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
-    }
-    void TearDown() override {
-        engine::detail::resetEngine();
-        engine::audio::closeDevice();
-        engine::setLogSink({});
-    }
-    std::vector<std::string> takeLog() {
-        std::vector<std::string> l;
-        l.swap(logLines);
-        return l;
-    }
-    static void seconds(float s) {
-        for (int i = 0, n = static_cast<int>(std::lround(s * 60)); i < n; ++i) engine::detail::runFrame(1.0f / 60.0f);
-    }
-    std::vector<std::string> logLines;
+    static void seconds(float s) { frames(static_cast<int>(std::lround(s * 60))); }
 };
 
 } // namespace audiotest

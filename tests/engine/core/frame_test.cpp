@@ -52,6 +52,28 @@ TEST_F(FrameTest, PhysicsCatchesUpInFixedSteps) {
     EXPECT_NEAR(Time::time(), 1.0f, 1e-4f);
 }
 
+TEST_F(FrameTest, FixedTimeIsWhereTheLatestStepEnded) {
+    struct Case {
+        float frame;
+        int count;
+        float fixed; // expected after `count` frames
+    };
+    const Case cases[] = {
+        {0.02f, 3, 0.06f},       // one step per frame: the step ends where the frame does
+        {1.0f / 60, 5, 0.08f},   // 0.083 s of frames, four steps: 0.003 s not yet simulated
+        {0.05f, 1, 0.04f},       // two steps in one frame, 0.01 s left over
+        {0.01f, 1, 0.0f},        // half a step: nothing simulated yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        detail::resetEngine();
+        for (int i = 0; i < c.count; ++i) detail::runFrame(c.frame);
+        EXPECT_NEAR(Time::fixedTime(), c.fixed, 1e-5f);
+        EXPECT_GE(Time::time() - Time::fixedTime(), -1e-6f);
+        EXPECT_LT(Time::time() - Time::fixedTime(), Time::fixedDeltaTime());
+    }
+}
+
 TEST_F(FrameTest, TimeScaleSlowsGameTimeButNotUnscaledTime) {
     Time::setTimeScale(0.5f);
     frames(60);
@@ -126,6 +148,41 @@ TEST_F(FrameTest, TimedCallsFireByOperationName) {
     t.cancelCall("Tick");
     frames(60);
     EXPECT_EQ(t.ticks, 4);
+}
+
+TEST_F(FrameTest, CancellingOrDestroyingEndsThatComponentsCallsOnly) {
+    struct Counted : Component {
+        ENGINE_COMPONENT(Counted)
+        int* count = nullptr;
+        void Tick() { ++*count; }
+        void operations(OperationVisitor& o) override { o("Tick", &Counted::Tick); }
+    };
+    struct Case {
+        const char* name;
+        void (*end)(Counted& c);
+    };
+    const Case cases[] = {
+        {"cancelCalls", [](Counted& c) { c.cancelCalls(); }},
+        {"the component destroyed at once", [](Counted& c) { destroyNow(c); }},
+        {"its object destroyed at the end of the frame", [](Counted& c) { destroy(c.object()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::resetEngine();
+        int endedTicks = 0;
+        int otherTicks = 0;
+        auto& ended = SceneObject::create().addComponent<Counted>();
+        ended.count = &endedTicks;
+        auto& other = SceneObject::create().addComponent<Counted>();
+        other.count = &otherTicks;
+        ended.callAfter("Tick", 0.1f);
+        ended.callEvery("Tick", 0.05f, 0.05f);
+        other.callEvery("Tick", 0.05f, 0.05f);
+        c.end(ended);
+        frames(30);
+        EXPECT_EQ(endedTicks, 0);
+        EXPECT_GE(otherTicks, 9) << "every 0.05 s for half a second";
+    }
 }
 
 TEST_F(FrameTest, ZeroPeriodRepeatsOncePerFrameNotForever) {

@@ -1,4 +1,4 @@
-// A fresh engine per test, and a component that records what the frame calls on it.
+// A fresh engine per test (the shared EngineTest), and a component that records what the frame calls on it.
 #pragma once
 
 #include <gmock/gmock.h>
@@ -9,6 +9,7 @@
 
 #include "engine/core/detail/frame.h"
 #include "engine/core/scene.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 
@@ -38,15 +39,11 @@ class Recorder : public engine::Component {
     }
 };
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
-        engine::detail::resetEngine();
+        EngineTest::SetUp();
         journal().clear();
-    }
-    void TearDown() override { engine::detail::resetEngine(); }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) engine::detail::runFrame(1.0f / 60.0f);
     }
     static std::vector<std::string> take() {
         std::vector<std::string> j;

@@ -106,7 +106,13 @@ TEST_F(ObjectDeathTest, InstantiateNamesAHandleThatStillPointsIntoTheOriginal) {
     auto& link = tmpl.addComponent<HiddenLinker>();
     link.shown = plate;
     link.hidden = plate;
-    EXPECT_DEATH(instantiate(tmpl), "copy of HiddenLinker on Car .* still refers into the original");
+    // The log line names the component; the fixture captures logs, so the dying copy writes to stderr.
+    EXPECT_DEATH(
+        {
+            setLogSink({});
+            instantiate(tmpl);
+        },
+        "copy of HiddenLinker on Car .* still refers into the original");
 }
 
 TEST_F(ObjectTest, InstantiateAcceptsHandlesToOutsideAndTemporaryCopies) {

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/input/backend/scripted_input.h"
 #include "engine/input/detail/input_state.h"
+#include "tests/support/engine_fixture.h"
 
 using engine::Input;
 using engine::KeyCode;
@@ -15,19 +16,10 @@ using engine::ScriptedInput;
 
 namespace {
 
-class InputTest : public testing::Test {
+// The input step alone, on the shared fresh engine.
+class InputTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        engine::detail::resetInput();
-        engine::setLogSink([this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
-    }
-    void TearDown() override {
-        engine::setLogSink({});
-        engine::detail::resetInput();
-    }
     static void frame() { engine::detail::beginInputFrame(1.0f / 60.0f); }
-
-    std::vector<std::string> lines;
 };
 
 } // namespace
@@ -69,9 +61,9 @@ TEST_F(InputTest, UnknownNamesReadEmptyAndLogOnce) {
         EXPECT_FALSE(Input::getKey("Jump"));
         EXPECT_FALSE(Input::getKeyDown("Jump"));
     }
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "INPUT: no axis named \"Throttle\"; it reads 0");
-    EXPECT_EQ(lines[1], "INPUT: no key named \"Jump\"; it reads as not pressed");
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(logLines[0], "INPUT: no axis named \"Throttle\"; it reads 0");
+    EXPECT_EQ(logLines[1], "INPUT: no key named \"Jump\"; it reads as not pressed");
 }
 
 TEST_F(InputTest, MouseAndTouchesThroughTheScriptedBackend) {
@@ -109,9 +101,7 @@ TEST_F(InputTest, CursorRequests) {
     EXPECT_FALSE(Input::touchesActAsMouse());
 }
 
-#ifndef NDEBUG
 TEST(InputDeathTest, TouchIndexOutOfRange) {
     engine::detail::resetInput();
     EXPECT_DEATH(Input::touch(0), "touchCount");
 }
-#endif

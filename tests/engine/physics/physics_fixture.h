@@ -1,4 +1,5 @@
-// A fresh engine per test, a flat ground and a small test car built from the physics components.
+// A fresh engine per test (the shared EngineTest), a flat ground and a small test car built from the physics
+// components.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
+#include "tests/support/engine_fixture.h"
 
 namespace physicstest {
 
@@ -32,14 +34,8 @@ struct TestCar {
     std::array<WheelCollider*, 4> wheels{}; // front left, front right, rear left, rear right
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override { detail::resetEngine(); }
-    void TearDown() override { detail::resetEngine(); }
-
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) detail::runFrame(1.0f / 60.0f);
-    }
     static void seconds(float s) { frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
     // A 200 x 200 m slab whose top is at y = 0.

@@ -220,3 +220,63 @@ TEST_F(RigidBodyTest, ContinuousDetectionStopsWhatDiscreteStepsTunnelThrough) {
 }
 
 } // namespace physicstest
+
+namespace physicstest {
+
+// Quadratic drag has 1/v growing by (airDrag / mass) per second of flight; the world's step keeps
+// to that exactly, so a light body in thick air slows down and never turns round.
+TEST_F(RigidBodyTest, AirDragSlowsWithTheSquareOfSpeedAlongTheMotion) {
+    struct Case {
+        const char* name;
+        float mass, airDrag;
+        Vector3 velocity;
+    };
+    const Case cases[] = {
+        {"car at motorway speed", 1300, 0.32f, {0, 0, 36}},
+        {"diagonal, keeps its direction", 2, 0.05f, {3, -4, 12}},
+        {"feather in thick air", 0.01f, 5, {0, 0, 50}},
+        {"no drag", 2, 0, {0, 0, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::resetEngine();
+        RigidBody& b = ball({0, 10, 0});
+        b.mass = c.mass;
+        b.airDrag = c.airDrag;
+        b.useGravity = false;
+        detail::runFrame(0.02f); // the first step builds the body
+        b.velocity = c.velocity;
+        const int steps = 100;
+        for (int i = 0; i < steps; ++i) detail::runFrame(0.02f);
+        const float v0 = length(c.velocity);
+        const float expected = 1.0f / (1.0f / v0 + c.airDrag / c.mass * steps * 0.02f);
+        EXPECT_NEAR(length(b.velocity), expected, expected * 1e-3f);
+        EXPECT_GT(dot(normalized(b.velocity), normalized(c.velocity)), 0.99999f);
+    }
+}
+
+TEST_F(RigidBodyTest, AirDragSparesKinematicBodiesAndANegativeValueIsRefusedOnce) {
+    std::vector<std::string> lines;
+    setLogSink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
+    RigidBody& carried = ball({0, 10, 0});
+    carried.isKinematic = true;
+    carried.airDrag = 10;
+    RigidBody& odd = ball({5, 10, 0});
+    odd.useGravity = false;
+    odd.airDrag = -1;
+    detail::runFrame(0.02f);
+    odd.velocity = {0, 0, 10};
+    const Vector3 start = carried.transform().position();
+    for (int i = 0; i < 50; ++i) {
+        carried.transform().setPosition(start + Vector3{0, 0, 0.2f * static_cast<float>(i + 1)});
+        detail::runFrame(0.02f);
+    }
+    setLogSink({});
+    EXPECT_NEAR(carried.transform().position().z, start.z + 10, 1e-3f) << "moved by its Transform only";
+    EXPECT_NEAR(odd.velocity.z, 10.0f, 1e-3f) << "a negative drag must not speed the body up";
+    EXPECT_EQ(odd.airDrag, 0.0f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("PHYSICS: RigidBody on Ball has airDrag < 0; using 0"), std::string::npos);
+}
+
+} // namespace physicstest

@@ -18,9 +18,14 @@ TEST_F(WheelColliderTest, DefaultsAreTheDrivingOnes) {
     EXPECT_EQ(w.suspensionSpring.targetPosition, 0.5f);
     const WheelFrictionCurve f = w.forwardFriction, s = w.sidewaysFriction;
     EXPECT_EQ((std::array{f.extremumSlip, f.extremumValue, f.asymptoteSlip, f.asymptoteValue, f.stiffness}),
-              (std::array{0.4f, 1.0f, 0.8f, 0.5f, 1.0f}));
+              (std::array{0.4f, 1.0f, 0.8f, 0.8f, 1.0f}));
     EXPECT_EQ((std::array{s.extremumSlip, s.extremumValue, s.asymptoteSlip, s.asymptoteValue, s.stiffness}),
               (std::array{0.2f, 1.0f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_TRUE(w.tractionControl);
+    EXPECT_EQ(w.rollingResistance, 0.01f);
+    EXPECT_EQ((std::array{w.drive.fullTorqueSpeed, w.drive.maxForwardSpeed, w.drive.maxReverseSpeed}),
+              (std::array{0.0f, 0.0f, 0.0f}))
+        << "no drive limits unless asked for";
 }
 
 TEST_F(WheelColliderTest, CarAtRestSettlesOnItsSuspensionWithoutDrifting) {

@@ -13,24 +13,14 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_library.h"
+#include "tests/support/engine_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class RenderScene : public ::testing::Test {
-protected:
-    void SetUp() override {
-        detail::resetEngine();
-        RenderSettings::reset();
-        QualitySettings::setLevel(2);
-        detail::setScreenSize(1280, 720);
-    }
-    void TearDown() override { detail::resetEngine(); }
-    static void frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) detail::runFrame(dt);
-    }
-};
+// The shared fresh engine: render settings, quality level 2 and the 1280 x 720 screen included.
+using RenderScene = testsupport::EngineTest;
 
 void expectNear(Vector3 a, Vector3 b, float tol = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tol);

@@ -137,3 +137,38 @@ TEST(Mesh, TangentsNeedNormalsAndUv) {
     EXPECT_TRUE(m.tangents().empty());
     EXPECT_EQ(quiet.lines.size(), 1u);
 }
+
+// A mesh reshaped every frame (a spring) keeps its streams' storage: the same count writes in place,
+// and normals and tangents are recalculated into the buffers they had.
+TEST(Mesh, ReshapingInPlaceKeepsTheStreamsStorage) {
+    auto mesh = Mesh::sphere(1, 8, 12);
+    std::vector<Vector3> v = mesh->vertices();
+    mesh->recalculateNormals();
+    mesh->recalculateTangents();
+    const Vector3* positions = mesh->vertices().data();
+    const Vector3* normals = mesh->normals().data();
+    const Vector4* tangents = mesh->tangents().data();
+    const size_t triangles = mesh->triangles().size();
+    for (auto& p : v) p = p * 2.0f;
+    const uint64_t r = mesh->revision();
+    mesh->writeVertices(v);
+    mesh->recalculateNormals();
+    mesh->recalculateTangents();
+    EXPECT_GT(mesh->revision(), r);
+    EXPECT_EQ(mesh->vertices().data(), positions);
+    EXPECT_EQ(mesh->normals().data(), normals);
+    EXPECT_EQ(mesh->tangents().data(), tangents);
+    EXPECT_EQ(mesh->vertices(), v);
+    EXPECT_EQ(mesh->triangles().size(), triangles);
+    expectNear(mesh->normals()[30], normalized(v[30]), 0.05f);
+}
+
+TEST(Mesh, WritingAnotherVertexCountActsAsSetVertices) {
+    Quiet quiet;
+    auto cube = Mesh::cube();
+    const std::vector<Vector3> two = {{0, 0, 0}, {1, 0, 0}};
+    cube->writeVertices(two);
+    EXPECT_EQ(cube->vertices(), two);
+    EXPECT_TRUE(cube->triangles().empty());
+    EXPECT_EQ(quiet.lines.size(), 1u);
+}

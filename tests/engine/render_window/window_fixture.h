@@ -1,4 +1,4 @@
-// A real window on a fresh engine per test; skips when there is no display to open it on.
+// A real window on a fresh engine per test (the shared EngineTest); skips when there is no display to open it on.
 #pragma once
 
 #include <SDL.h>
@@ -16,6 +16,7 @@
 #include "engine/input/detail/input_state.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/render_settings.h"
+#include "tests/support/engine_fixture.h"
 
 namespace enginetest {
 
@@ -48,29 +49,24 @@ struct Rgb {
     int r, g, b;
 };
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         if (!haveDisplay()) GTEST_SKIP() << "no DISPLAY and SDL_VIDEODRIVER is not offscreen: window tests skipped";
-        engine::detail::resetEngine();
-        engine::detail::resetInput();
-        engine::RenderSettings::reset();
-        engine::DisplaySettings::reset();
+        EngineTest::SetUp();
         window = engine::app::Window::open({.width = 1280, .height = 720, .quality = 2, .vsync = false});
         ASSERT_TRUE(window) << "the window did not open although a display is there";
     }
     void TearDown() override {
-        engine::detail::resetEngine();
+        EngineTest::TearDown();
         window.reset();
     }
 
-    // One whole frame as the application runs it: events, input step, frame, drawing.
+    // One whole frame as the application runs it: events, input step (EngineTest's hook), frame, drawing.
     void frame() {
         window->pumpEvents();
-        engine::detail::frameHooks().sampleInput = [](float dt) { engine::detail::beginInputFrame(dt); };
         engine::detail::frameHooks().draw = [this] { window->draw(); };
         engine::detail::runFrame(1.0f / 60.0f);
-        engine::detail::frameHooks().sampleInput = nullptr;
         engine::detail::frameHooks().draw = nullptr;
     }
 

@@ -10,6 +10,7 @@
 #include "engine/core/detail/frame.h"
 #include "engine/core/scene.h"
 #include "engine/ui/ui.h"
+#include "tests/support/engine_fixture.h"
 
 namespace uitest {
 
@@ -37,24 +38,13 @@ class Receiver : public engine::Component {
     }
 };
 
-class UiTest : public ::testing::Test {
+class UiTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
-        engine::detail::resetEngine();
-        engine::setLogSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
+        EngineTest::SetUp();
         receiver = &engine::SceneObject::create("Garage").addComponent<Receiver>();
     }
-    void TearDown() override {
-        engine::setLogSink({});
-        engine::detail::resetEngine();
-    }
-    std::vector<std::string> takeLog() {
-        std::vector<std::string> l;
-        l.swap(logLines);
-        return l;
-    }
 
-    std::vector<std::string> logLines;
     Receiver* receiver = nullptr;
 };
 

@@ -10,7 +10,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/cpu_compositor.h"
 #include "engine/render/render_texture.h"
-#include "engine/save/save_store.h"
 #include "engine/ui/ui.h"
 #include "paint/change_color.h"
 #include "paint/texture_painter.h"
@@ -31,12 +30,10 @@ protected:
         before = fs::current_path();
         dir = fs::temp_directory_path() / ("revline-painter-window-" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        fs::current_path(dir);
-        engine::installSaveStore(engine::SaveStore::openInMemory());
+        fs::current_path(dir); // the livery folder lives under it
     }
     void TearDown() override {
         WindowTest::TearDown();
-        engine::installSaveStore(nullptr);
         if (!dir.empty()) {
             fs::current_path(before);
             fs::remove_all(dir);

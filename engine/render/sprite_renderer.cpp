@@ -1,23 +1,6 @@
-#include "engine/core/scene.h"
-#include "engine/render/light.h"
-#include "engine/render/projector.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace engine {
-
-std::vector<Light*> Light::allLights() {
-    std::vector<Light*> lights;
-    for (Light* l : findObjectsOfType<Light>())
-        if (l->isActiveAndEnabled()) lights.push_back(l);
-    return lights;
-}
-
-std::vector<Projector*> Projector::allProjectors() {
-    std::vector<Projector*> found;
-    for (Projector* p : findObjectsOfType<Projector>())
-        if (p->isActiveAndEnabled() && p->material) found.push_back(p);
-    return found;
-}
 
 std::shared_ptr<Sprite> Sprite::create(std::shared_ptr<Texture> texture, float pixelsPerUnit) {
     auto sprite = std::make_shared<Sprite>();

@@ -1,0 +1,553 @@
+// DrawList::build(scan, def)
+//   | collectObjects()     per active mesh renderer: mesh, model matrix, world box, layer bit
+//   | collectShadowPass()  the shadow-casting sun, its box fitted around the casters near the viewer
+//   | per enabled camera, render-texture cameras first, then the screen ones:
+//   |   collectView()      viewport, matrices, clear, lights, projectors, meshes, quads
+//
+// World data is computed once per renderer and frame, however many cameras look at it: a garage
+// with a livery camera and the screen camera pays for its transforms once.
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/scene.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_emitter.h"
+#include "engine/render/projector.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text3d.h"
+#include "engine/render/text_layout.h"
+
+namespace engine {
+
+namespace {
+
+glm::vec3 toGlm(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+glm::quat toGlm(Quaternion q) {
+    return glm::quat(q.w, q.x, q.y, q.z);
+}
+Vector3 fromGlm(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+glm::mat4 poseMatrix(Vector3 position, Quaternion rotation) {
+    return glm::translate(glm::mat4(1), toGlm(position)) * glm::mat4_cast(toGlm(rotation));
+}
+
+// translate(position) * rotation * scale(worldScale), written out: the same numbers as the matrix
+// product, without its two 4x4 multiplications per object (a third of the per-object cost).
+glm::mat4 modelMatrix(const Transform& t) {
+    const Vector3 p = t.position(), s = t.worldScale();
+    glm::mat4 m = glm::mat4_cast(toGlm(t.rotation()));
+    m[0] *= s.x;
+    m[1] *= s.y;
+    m[2] *= s.z;
+    m[3] = glm::vec4(p.x, p.y, p.z, 1.0f);
+    return m;
+}
+
+// The world box of a local box under an affine matrix: the centre moves, each extent is the sum of
+// the absolute axis columns it spans (the box of the eight corners, without transforming them).
+Bounds transformBounds(const glm::mat4& m, const Bounds& local) {
+    const Vector3 c = local.center, e = local.extents;
+    const glm::vec3 center = glm::vec3(m[0]) * c.x + glm::vec3(m[1]) * c.y + glm::vec3(m[2]) * c.z + glm::vec3(m[3]);
+    const glm::vec3 extents =
+        glm::abs(glm::vec3(m[0])) * e.x + glm::abs(glm::vec3(m[1])) * e.y + glm::abs(glm::vec3(m[2])) * e.z;
+    return {fromGlm(center), fromGlm(extents)};
+}
+
+uint32_t layerBit(int layer) {
+    return layer >= 0 && layer < 32 ? 1u << layer : 0u;
+}
+
+bool onLayer(uint32_t mask, const Component& c) {
+    return (mask & layerBit(c.object().layer())) != 0;
+}
+
+bool boxesOverlap(const Bounds& a, const Bounds& b) {
+    const Vector3 d = a.center - b.center;
+    return std::fabs(d.x) <= a.extents.x + b.extents.x && std::fabs(d.y) <= a.extents.y + b.extents.y &&
+           std::fabs(d.z) <= a.extents.z + b.extents.z;
+}
+
+// Gribb-Hartmann planes of a view-projection matrix; a box is out when wholly behind one plane.
+struct Frustum {
+    std::array<glm::vec4, 6> planes;
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    }
+    bool visible(const Bounds& b) const {
+        for (const glm::vec4& p : planes) {
+            glm::vec3 n(p);
+            float r = b.extents.x * std::fabs(n.x) + b.extents.y * std::fabs(n.y) + b.extents.z * std::fabs(n.z);
+            if (glm::dot(n, toGlm(b.center)) + p.w < -r) return false;
+        }
+        return true;
+    }
+};
+
+// The world box around a clip-space cube seen through `viewProjection`.
+Bounds clipVolumeBounds(const glm::mat4& viewProjection) {
+    const glm::mat4 inv = glm::inverse(viewProjection);
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (int c = 0; c < 8; ++c) {
+        glm::vec4 w = inv * glm::vec4(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1, 1);
+        Vector3 p{w.x / w.w, w.y / w.w, w.z / w.w};
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return Bounds::fromMinMax(lo, hi);
+}
+
+bool hasTriangles(const Mesh& mesh) {
+    for (int s = 0; s < mesh.subMeshCount(); ++s)
+        if (!mesh.triangles(s).empty()) return true;
+    return false;
+}
+
+// Once per object, not once per frame: the console stays readable while the scene runs on.
+void reportOnce(std::set<ObjectId>& reported, ObjectId about, const std::string& line) {
+    if (reported.insert(about).second) log(line);
+}
+
+// The object's MeshFilter, as getComponent<MeshFilter>() finds it. MeshFilter is final and
+// component names are unique, so comparing the name is the same test as its dynamic_cast at a
+// fraction of the cost (a length differs before any character does), which adds up over twenty
+// thousand renderers a frame. A destroyed component has already left the object's list.
+const MeshFilter* meshFilterOf(const SceneObject& object) {
+    for (const auto& c : object.components())
+        if (c->typeName() == MeshFilter::staticTypeName()) return static_cast<const MeshFilter*>(c.get());
+    return nullptr;
+}
+
+ChosenLight describe(const Light& l) {
+    ChosenLight out;
+    out.light = &l;
+    out.type = l.type;
+    out.position = l.transform().position();
+    out.direction = normalized(l.transform().forward());
+    out.color = l.color * std::max(0.0f, l.intensity);
+    out.range = std::max(0.01f, l.range);
+    if (l.type == LightType::Spot) out.spotCosine = std::cos(l.spotAngle * 0.5f * kDeg2Rad);
+    return out;
+}
+
+} // namespace
+
+// ---- Scan ----
+
+namespace {
+
+// Everything but the cameras: a camera drawn on demand needs no other camera.
+void scanDrawables(SceneScan& scan) {
+    scan.meshRenderers = findObjectsOfType<MeshRenderer>();
+    scan.lights = Light::allLights();
+    scan.projectors = Projector::allProjectors();
+    scan.sprites = findObjectsOfType<SpriteRenderer>();
+    scan.texts = findObjectsOfType<Text3D>();
+    scan.particles = findObjectsOfType<ParticleEmitter>();
+}
+
+} // namespace
+
+SceneScan scanScene() {
+    SceneScan scan;
+    scan.cameras = Camera::allCameras();
+    scan.main = Camera::main();
+    scanDrawables(scan);
+    return scan;
+}
+
+// ---- Build ----
+
+void DrawList::build(const DrawListDef& def) {
+    build(scanScene(), def);
+}
+
+void DrawList::build(const SceneScan& scan, const DrawListDef& def) {
+    m_viewCount = 0;
+    collectObjects(scan);
+    collectShadowPass(scan);
+    const bool shadowMapReady = m_shadow.light != nullptr;
+    // A camera composing on the CPU draws itself when asked (Camera::render); the frame leaves it out.
+    for (Camera* c : scan.cameras)
+        if (c->targetTexture && !c->composeOnCpu) collectView(nextView(), *c, scan, def, shadowMapReady);
+    for (Camera* c : scan.cameras)
+        if (!c->targetTexture) collectView(nextView(), *c, scan, def, shadowMapReady);
+}
+
+void DrawList::buildCamera(Camera& camera, const DrawListDef& def, bool shadowMapReady) {
+    m_viewCount = 0;
+    SceneScan scan;
+    scanDrawables(scan);
+    collectObjects(scan);
+    m_shadow.light = nullptr;
+    m_shadow.casters.clear();
+    collectView(nextView(), camera, scan, def, shadowMapReady);
+}
+
+CameraView& DrawList::nextView() {
+    if (m_viewCount == static_cast<int>(m_views.size())) m_views.emplace_back();
+    return m_views[static_cast<size_t>(m_viewCount++)];
+}
+
+// ---- Objects ----
+
+void DrawList::collectObjects(const SceneScan& scan) {
+    m_objects.clear();
+    m_objects.reserve(scan.meshRenderers.size());
+    for (const MeshRenderer* r : scan.meshRenderers) {
+        if (!r->isActiveAndEnabled()) continue;
+        const SceneObject& owner = r->object();
+        const MeshFilter* filter = meshFilterOf(owner);
+        const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
+        const bool hasMesh = mesh && hasTriangles(*mesh);
+        const glm::mat4 model = modelMatrix(owner.transform());
+        // Built whole in one go: filling a default-made entry field by field costs a clear of it first.
+        const DrawObject& o = m_objects.emplace_back(DrawObject{
+            .renderer = r,
+            .filter = hasMesh ? filter : nullptr,
+            .mesh = hasMesh ? mesh : nullptr,
+            .materials = r->sharedMaterials,
+            .model = model,
+            .bounds = transformBounds(model, mesh ? mesh->bounds() : Bounds{}),
+            .layerBit = layerBit(owner.layer()),
+            .drawable = hasMesh && !r->sharedMaterials.empty(),
+            .castsShadows = r->castShadows,
+        });
+        if (!o.layerBit)
+            reportOnce(m_reported, owner.id(),
+                       "RENDER: " + owner.path() + " is on layer " + std::to_string(owner.layer()) +
+                           ", outside 0..31; no camera draws it");
+    }
+}
+
+// ---- Shadow pass ----
+
+void DrawList::collectShadowPass(const SceneScan& scan) {
+    ShadowPass& s = m_shadow;
+    s.light = nullptr;
+    s.casters.clear();
+    Camera* viewer = scan.main;
+    if (!viewer)
+        for (Camera* c : scan.cameras)
+            if (!c->targetTexture) {
+                viewer = c;
+                break;
+            }
+    if (!QualitySettings::shadows() || !viewer) return;
+    const Light* caster = nullptr;
+    for (const Light* l : scan.lights)
+        if (l->shadows && l->type == LightType::Directional) {
+            caster = l;
+            break;
+        }
+    if (!caster) return;
+
+    // Fit the light's box around the casters near the viewer (a garage, a stretch of road). Casters
+    // without a mesh still widen the box, as they always have: the map's texels stay where they were.
+    const Vector3 eye = viewer->transform().position();
+    const float reach = 80.0f;
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    bool any = false;
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        const DrawObject& o = m_objects[i];
+        if (!o.castsShadows) continue;
+        const Bounds& b = o.bounds;
+        if (distance(b.center, eye) - length(b.extents) > reach) continue;
+        any = true;
+        if (o.filter) s.casters.push_back(static_cast<uint32_t>(i));
+        Vector3 bl = b.min(), bh = b.max();
+        lo = {std::min(lo.x, bl.x), std::min(lo.y, bl.y), std::min(lo.z, bl.z)};
+        hi = {std::max(hi.x, bh.x), std::max(hi.y, bh.y), std::max(hi.z, bh.z)};
+    }
+    if (!any) return;
+    const Vector3 center = (lo + hi) * 0.5f;
+    const float radius = std::min(reach, std::max(0.5f, length(hi - lo) * 0.5f));
+    const Vector3 dir = normalized(caster->transform().forward());
+    const Vector3 up = std::fabs(dir.y) > 0.95f ? Vector3::forward() : Vector3::up();
+    const glm::mat4 view = glm::lookAtLH(toGlm(center - dir * (radius * 2)), toGlm(center), toGlm(up));
+    const glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, radius * 4);
+    s.light = caster;
+    s.lightSpace = proj * view;
+    s.mapSize = QualitySettings::shadowMapSize();
+    s.soft = QualitySettings::softShadows();
+}
+
+// ---- Views ----
+
+namespace {
+
+void placeCamera(CameraView& v, Camera& cam, const DrawListDef& def) {
+    v.camera = &cam;
+    v.target = cam.targetTexture;
+    v.targetWidth = v.target ? v.target->width() : std::max(1, def.screenWidth);
+    v.targetHeight = v.target ? v.target->height() : std::max(1, def.screenHeight);
+    v.x = static_cast<int>(std::lround(cam.viewport.x * v.targetWidth));
+    v.y = static_cast<int>(std::lround(cam.viewport.y * v.targetHeight));
+    v.width = std::max(1, static_cast<int>(std::lround(cam.viewport.z * v.targetWidth)));
+    v.height = std::max(1, static_cast<int>(std::lround(cam.viewport.w * v.targetHeight)));
+
+    const float aspect = cam.aspect > 0 ? cam.aspect : static_cast<float>(v.width) / static_cast<float>(v.height);
+    const Transform& ct = cam.transform();
+    v.eye = ct.position();
+    v.view = glm::inverse(poseMatrix(v.eye, ct.rotation()));
+    const float nearPlane = std::max(1e-4f, cam.nearClipPlane);
+    const float farPlane = std::max(nearPlane * 1.001f, cam.farClipPlane);
+    v.projection = cam.orthographic ? glm::orthoLH_NO(-cam.orthographicSize * aspect, cam.orthographicSize * aspect,
+                                                      -cam.orthographicSize, cam.orthographicSize, nearPlane, farPlane)
+                                    : glm::perspectiveLH_NO(glm::radians(clamp(cam.fieldOfView, 0.01f, 179.0f)), aspect,
+                                                            nearPlane, farPlane);
+    v.viewProjection = v.projection * v.view;
+    v.clear = cam.clearFlags;
+    v.background = cam.backgroundColor;
+}
+
+// ---- Lights ----
+
+LightChoice chooseLights(const std::vector<Light*>& lights, Vector3 eye, bool shadowMapReady) {
+    LightChoice out;
+    struct Ranked {
+        const Light* light;
+        float weight;
+    };
+    std::vector<Ranked> ranked;
+    ranked.reserve(lights.size());
+    for (const Light* l : lights) {
+        float w = l->type == LightType::Directional
+                      ? 1e9f + l->intensity
+                      : l->intensity * l->range / (1.0f + distance(l->transform().position(), eye));
+        ranked.push_back({l, w});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        bool pa = a.light->renderMode == LightRenderMode::PerPixel,
+             pb = b.light->renderMode == LightRenderMode::PerPixel;
+        if (pa != pb) return pa;
+        return a.weight > b.weight;
+    });
+    const int pixelBudget = std::min(kMaxPixelLights, QualitySettings::pixelLightCount());
+    std::array<const Light*, kMaxPixelLights> pixel{};
+    int pixelCount = 0;
+    for (const Ranked& r : ranked) {
+        const Light* l = r.light;
+        // A light forced per pixel may exceed the quality's budget (up to the shader's 4); Auto may not.
+        bool wantsPixel = l->renderMode == LightRenderMode::PerPixel ||
+                          (l->renderMode == LightRenderMode::Auto && pixelCount < pixelBudget);
+        if (wantsPixel && pixelCount < kMaxPixelLights)
+            pixel[static_cast<size_t>(pixelCount++)] = l;
+        else if (out.vertexCount < kMaxVertexLights)
+            out.vertex[static_cast<size_t>(out.vertexCount++)] = describe(*l);
+    }
+    // The shader wants directional lights first, the shadow caster at index 0.
+    auto casts = [shadowMapReady](const Light* l) {
+        return shadowMapReady && l->shadows && l->type == LightType::Directional;
+    };
+    std::stable_sort(pixel.begin(), pixel.begin() + pixelCount, [&](const Light* a, const Light* b) {
+        bool da = a->type == LightType::Directional, db = b->type == LightType::Directional;
+        if (da != db) return da;
+        return casts(a) && !casts(b);
+    });
+    for (int i = 0; i < pixelCount; ++i) {
+        out.pixel[static_cast<size_t>(i)] = describe(*pixel[static_cast<size_t>(i)]);
+        if (pixel[static_cast<size_t>(i)]->type == LightType::Directional) ++out.directionalCount;
+    }
+    out.pixelCount = pixelCount;
+    out.shadowed = pixelCount > 0 && casts(pixel[0]);
+    out.softShadows = out.shadowed && QualitySettings::softShadows();
+    return out;
+}
+
+// ---- Projectors ----
+
+void chooseProjectors(std::vector<ProjectorDraw>& out, const std::vector<Projector*>& all, Vector3 eye) {
+    out.clear();
+    std::vector<std::pair<float, Projector*>> byDistance;
+    for (Projector* p : all) byDistance.push_back({distance(p->transform().position(), eye), p});
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const size_t count = std::min<size_t>(kMaxProjectors, byDistance.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Projector& pr = *byDistance[i].second;
+        const Transform& t = pr.transform();
+        float n = std::max(1e-3f, pr.nearClipPlane), fa = std::max(n * 1.001f, pr.farClipPlane);
+        float a = pr.aspectRatio > 0 ? pr.aspectRatio : 1.0f;
+        glm::mat4 proj = pr.orthographic
+                             ? glm::orthoLH_NO(-pr.orthographicSize * a, pr.orthographicSize * a, -pr.orthographicSize,
+                                               pr.orthographicSize, n, fa)
+                             : glm::perspectiveLH_NO(glm::radians(clamp(pr.fieldOfView, 0.01f, 179.0f)), a, n, fa);
+        ProjectorDraw& d = out.emplace_back();
+        d.projector = &pr;
+        d.viewProjection = proj * glm::inverse(poseMatrix(t.position(), t.rotation()));
+        d.volume = clipVolumeBounds(d.viewProjection);
+        d.color = pr.material->color();
+        d.cookie = pr.material->getTexture("_ShadowTex");
+        d.falloff = pr.material->getTexture("_FalloffTex");
+    }
+}
+
+// ---- Meshes ----
+
+void collectMeshes(CameraView& v, const std::vector<DrawObject>& objects, std::set<ObjectId>& reported) {
+    v.opaque.clear();
+    v.blended.clear();
+    const Frustum frustum(v.viewProjection);
+    const uint32_t mask = v.camera->cullingMask;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const DrawObject& o = objects[i];
+        if (!o.drawable || !(mask & o.layerBit) || !frustum.visible(o.bounds)) continue;
+        const float dist = distance(o.bounds.center, v.eye);
+        bool projected = false;
+        for (const ProjectorDraw& p : v.projectors) projected = projected || boxesOverlap(o.bounds, p.volume);
+        const auto& materials = o.materials;
+        for (int s = 0; s < o.mesh->subMeshCount(); ++s) {
+            if (o.mesh->triangles(s).empty()) continue;
+            // A sub-mesh without a material of its own takes the last one.
+            const Material* m = materials[std::min<size_t>(static_cast<size_t>(s), materials.size() - 1)].get();
+            if (!m) {
+                // Checked here, on what a camera would draw, rather than on every renderer every frame.
+                reportOnce(reported, o.renderer->id(),
+                           "RENDER: " + o.renderer->object().path() + " has no material for sub-mesh " +
+                               std::to_string(s) + "; that part is not drawn");
+                continue;
+            }
+            MeshDraw d{static_cast<uint32_t>(i), s, m, dist, m->renderQueue, projected};
+            (m->blendMode == BlendMode::Opaque ? v.opaque : v.blended).push_back(d);
+        }
+    }
+    // Ties go by creation order, then sub-mesh: the same picture every run and every library.
+    std::sort(v.opaque.begin(), v.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return a.object != b.object ? a.object < b.object : a.subMesh < b.subMesh;
+    });
+    std::sort(v.blended.begin(), v.blended.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.object != b.object ? a.object < b.object : a.subMesh < b.subMesh;
+    });
+}
+
+// ---- Quads: sprites, text, particles ----
+
+QuadBatch& openBatch(CameraView& v) {
+    QuadBatch& b = v.quads.emplace_back();
+    b.firstVertex = static_cast<int>(v.quadVertices.size());
+    return b;
+}
+
+void closeBatch(CameraView& v) {
+    QuadBatch& b = v.quads.back();
+    b.vertexCount = static_cast<int>(v.quadVertices.size()) - b.firstVertex;
+    if (b.vertexCount == 0) v.quads.pop_back();
+}
+
+void collectSprites(CameraView& v, const std::vector<SpriteRenderer*>& all) {
+    const uint32_t mask = v.camera->cullingMask;
+    std::vector<std::pair<const SpriteRenderer*, float>> sprites;
+    for (const SpriteRenderer* s : all)
+        if (s->isActiveAndEnabled() && s->sprite && onLayer(mask, *s))
+            sprites.push_back({s, distance(s->transform().position(), v.eye)});
+    std::stable_sort(sprites.begin(), sprites.end(), [](const auto& a, const auto& b) {
+        if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder < b.first->sortingOrder;
+        return a.second > b.second;
+    });
+    bool open = false;
+    for (const auto& [s, dist] : sprites) {
+        const Sprite& sp = *s->sprite;
+        // One batch while the texture stays the same: sprites of one atlas are one draw.
+        if (!open || v.quads.back().texture != sp.texture) {
+            if (open) closeBatch(v);
+            openBatch(v).texture = sp.texture;
+            open = true;
+        }
+        Vector4 r = sp.pixelRect();
+        Vector2 size = sp.size();
+        float tw = sp.texture ? static_cast<float>(sp.texture->width()) : 1.0f;
+        float th = sp.texture ? static_cast<float>(sp.texture->height()) : 1.0f;
+        float u0 = r.x / tw, v0 = r.y / th, u1 = (r.x + r.z) / tw, v1 = (r.y + r.w) / th;
+        if (s->flipX) std::swap(u0, u1);
+        if (s->flipY) std::swap(v0, v1);
+        float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
+        const Transform& t = s->transform();
+        const Vector3 local[4] = {
+            {x0, y0, 0}, {x0, y0 + size.y, 0}, {x0 + size.x, y0 + size.y, 0}, {x0 + size.x, y0, 0}};
+        Vector3 corners[4];
+        for (int k = 0; k < 4; ++k) corners[k] = t.pointToWorld(local[k]);
+        const Vector2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
+        appendQuad(v.quadVertices, corners, uv, s->color);
+    }
+    if (open) closeBatch(v);
+}
+
+void collectTexts(CameraView& v, const std::vector<Text3D*>& all, const GlyphFont* font) {
+    if (!font) return;
+    const uint32_t mask = v.camera->cullingMask;
+    openBatch(v).fontAtlas = true;
+    for (const Text3D* text : all)
+        if (text->isActiveAndEnabled() && !text->text.empty() && onLayer(mask, *text))
+            appendTextQuads(*text, *font, v.quadVertices);
+    closeBatch(v);
+}
+
+void collectParticles(CameraView& v, const std::vector<ParticleEmitter*>& all) {
+    const uint32_t mask = v.camera->cullingMask;
+    const Quaternion rot = v.camera->transform().rotation();
+    const Vector3 right = rot * Vector3::right(), up = rot * Vector3::up();
+    std::vector<std::pair<float, uint32_t>> order;
+    for (const ParticleEmitter* e : all) {
+        if (!e->isActiveAndEnabled() || e->particles().empty() || !onLayer(mask, *e)) continue;
+        const Material* m = e->material.get();
+        QuadBatch& batch = openBatch(v);
+        batch.texture = m ? m->mainTexture() : nullptr;
+        batch.additive = m && m->blendMode == BlendMode::Additive;
+        batch.round = !batch.texture;
+        const Color tint = m ? m->color() : Color::white();
+        // Far to near, so blended dots overlap correctly; ties in emission order.
+        const std::vector<Particle>& particles = e->particles();
+        order.clear();
+        for (uint32_t i = 0; i < particles.size(); ++i) order.push_back({sqrLength(particles[i].position - v.eye), i});
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        for (const auto& [d, i] : order) {
+            const Particle& p = particles[i];
+            float h = p.size * 0.5f;
+            Color c = p.color * tint;
+            c.a *= 1.0f - clamp01(p.age / p.lifetime) * 0.5f;
+            const Vector3 corners[4] = {p.position - right * h - up * h, p.position - right * h + up * h,
+                                        p.position + right * h + up * h, p.position + right * h - up * h};
+            const Vector2 uv[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            appendQuad(v.quadVertices, corners, uv, c);
+        }
+        closeBatch(v);
+    }
+}
+
+} // namespace
+
+void DrawList::collectView(CameraView& v, Camera& camera, const SceneScan& scan, const DrawListDef& def,
+                           bool shadowMapReady) {
+    placeCamera(v, camera, def);
+    v.lights = chooseLights(scan.lights, v.eye, shadowMapReady);
+    chooseProjectors(v.projectors, scan.projectors, v.eye);
+    collectMeshes(v, m_objects, m_reported);
+    v.quads.clear();
+    v.quadVertices.clear();
+    collectSprites(v, scan.sprites);
+    collectTexts(v, scan.texts, def.font);
+    collectParticles(v, scan.particles);
+}
+
+} // namespace engine
