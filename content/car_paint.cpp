@@ -13,11 +13,16 @@ using engine::Vector3;
 
 UvRect bodyFaceRect(BodyFace face) {
     switch (face) {
-    case BodyFace::Right: return {0.02f, 0.02f, 0.98f, 0.20f};
-    case BodyFace::Left: return {0.02f, 0.24f, 0.98f, 0.42f};
-    case BodyFace::Top: return {0.39f, 0.46f, 0.61f, 0.98f};
-    case BodyFace::Front: return {0.05f, 0.86f, 0.35f, 0.96f};
-    case BodyFace::Back: return {0.65f, 0.86f, 0.95f, 0.96f};
+    case BodyFace::Right:
+        return {0.02f, 0.02f, 0.98f, 0.20f};
+    case BodyFace::Left:
+        return {0.02f, 0.24f, 0.98f, 0.42f};
+    case BodyFace::Top:
+        return {0.39f, 0.46f, 0.61f, 0.98f};
+    case BodyFace::Front:
+        return {0.05f, 0.86f, 0.35f, 0.96f};
+    case BodyFace::Back:
+        return {0.65f, 0.86f, 0.95f, 0.96f};
     }
     return {0, 0, 1, 1};
 }
@@ -54,7 +59,8 @@ Vector2 uvOf(int face, Vector3 p) {
         const UvRect r = bodyFaceRect(BodyFace::Back);
         return {lerpU(r, p.x + 0.5f), lerpV(r, p.y + 0.5f)};
     }
-    default: return {0.005f, 0.005f}; // the underside, never seen: one corner texel
+    default:
+        return {0.005f, 0.005f}; // the underside, never seen: one corner texel
     }
 }
 

@@ -21,11 +21,21 @@ namespace {
 struct P {
     float x, y;
 };
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-P operator*(P a, float s) { return {a.x * s, a.y * s}; }
-float dot(P a, P b) { return a.x * b.x + a.y * b.y; }
-float len(P a) { return std::sqrt(dot(a, a)); }
+P operator-(P a, P b) {
+    return {a.x - b.x, a.y - b.y};
+}
+P operator+(P a, P b) {
+    return {a.x + b.x, a.y + b.y};
+}
+P operator*(P a, float s) {
+    return {a.x * s, a.y * s};
+}
+float dot(P a, P b) {
+    return a.x * b.x + a.y * b.y;
+}
+float len(P a) {
+    return std::sqrt(dot(a, a));
+}
 P rotated(P p, float degrees) {
     const float r = degrees * engine::kDeg2Rad, c = std::cos(r), s = std::sin(r);
     return {c * p.x - s * p.y, s * p.x + c * p.y};
@@ -33,13 +43,17 @@ P rotated(P p, float degrees) {
 
 using Shape = std::function<float(P)>;
 
-float circle(P p, float r) { return len(p) - r; }
+float circle(P p, float r) {
+    return len(p) - r;
+}
 float box(P p, P half) {
     const P q{std::fabs(p.x) - half.x, std::fabs(p.y) - half.y};
     const P outside{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
     return len(outside) + std::min(std::max(q.x, q.y), 0.0f);
 }
-float roundBox(P p, P half, float r) { return box(p, {half.x - r, half.y - r}) - r; }
+float roundBox(P p, P half, float r) {
+    return box(p, {half.x - r, half.y - r}) - r;
+}
 float capsule(P p, P a, P b, float r) {
     const P pa = p - a, ba = b - a;
     const float h = std::clamp(dot(pa, ba) / dot(ba, ba), 0.0f, 1.0f);
@@ -53,7 +67,7 @@ float polygon(P p, const std::vector<P>& v) {
         const P e = v[j] - v[i], w = p - v[i];
         const P b = w - e * std::clamp(dot(w, e) / dot(e, e), 0.0f, 1.0f);
         d = std::min(d, dot(b, b));
-        const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -90,8 +104,8 @@ std::vector<P> tongue(P root, float dir, float length, float width, float wave) 
     const int steps = 24;
     for (int i = 0; i <= steps; ++i) {
         const float t = static_cast<float>(i) / steps;
-        const float half = width * 0.5f * std::pow(std::sin(engine::kPi * (0.08f + 0.92f * t) * 0.5f + 0.6f), 1.0f) *
-                           (1 - t) * 1.2f;
+        const float half =
+            width * 0.5f * std::pow(std::sin(engine::kPi * (0.08f + 0.92f * t) * 0.5f + 0.6f), 1.0f) * (1 - t) * 1.2f;
         const float sway = wave * std::sin(t * engine::kPi * 2.2f);
         left.push_back(root + rotated({t * length, sway + half}, dir));
         right.push_back(root + rotated({t * length, sway - half}, dir));
@@ -100,22 +114,31 @@ std::vector<P> tongue(P root, float dir, float length, float width, float wave) 
     v.insert(v.end(), right.rbegin(), right.rend());
     return v;
 }
-float unite(std::initializer_list<float> ds) { return std::min(ds); }
+float unite(std::initializer_list<float> ds) {
+    return std::min(ds);
+}
 
 // Seven segments, rounded, in a -0.55..0.55 x -0.85..0.85 box.
 float digit(P p, int n) {
-    static const std::array<const char*, 10> lit = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
-                                                    "acdfg",  "acdefg", "abc", "abcdefg", "abcdfg"};
+    static const std::array<const char*, 10> lit = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                                    "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
     const float w = 0.45f, h = 0.75f, r = 0.13f;
     auto seg = [&](char s) {
         switch (s) {
-        case 'a': return capsule(p, {-w + r, h}, {w - r, h}, r);
-        case 'b': return capsule(p, {w, h - r}, {w, r * 0.5f}, r);
-        case 'c': return capsule(p, {w, -r * 0.5f}, {w, -h + r}, r);
-        case 'd': return capsule(p, {-w + r, -h}, {w - r, -h}, r);
-        case 'e': return capsule(p, {-w, -r * 0.5f}, {-w, -h + r}, r);
-        case 'f': return capsule(p, {-w, h - r}, {-w, r * 0.5f}, r);
-        default: return capsule(p, {-w + r, 0}, {w - r, 0}, r);
+        case 'a':
+            return capsule(p, {-w + r, h}, {w - r, h}, r);
+        case 'b':
+            return capsule(p, {w, h - r}, {w, r * 0.5f}, r);
+        case 'c':
+            return capsule(p, {w, -r * 0.5f}, {w, -h + r}, r);
+        case 'd':
+            return capsule(p, {-w + r, -h}, {w - r, -h}, r);
+        case 'e':
+            return capsule(p, {-w, -r * 0.5f}, {-w, -h + r}, r);
+        case 'f':
+            return capsule(p, {-w, h - r}, {-w, r * 0.5f}, r);
+        default:
+            return capsule(p, {-w + r, 0}, {w - r, 0}, r);
         }
     };
     float d = 1e9f;
@@ -164,17 +187,24 @@ std::vector<Stamp> stampShapes() {
                      return std::min(box(q, {0.9f, 0.2f}), box(q, {0.2f, 0.9f}));
                  }});
     s.push_back({"Arrow", [](P p) {
-                     return polygon(p, {{-0.9f, 0.22f}, {0.15f, 0.22f}, {0.15f, 0.6f}, {0.92f, 0}, {0.15f, -0.6f},
-                                        {0.15f, -0.22f}, {-0.9f, -0.22f}});
+                     return polygon(p, {{-0.9f, 0.22f},
+                                        {0.15f, 0.22f},
+                                        {0.15f, 0.6f},
+                                        {0.92f, 0},
+                                        {0.15f, -0.6f},
+                                        {0.15f, -0.22f},
+                                        {-0.9f, -0.22f}});
                  }});
-    s.push_back({"Chevron", [](P p) {
-                     return polygon(p, {{-0.8f, 0.75f}, {-0.3f, 0.75f}, {0.5f, 0}, {-0.3f, -0.75f}, {-0.8f, -0.75f},
-                                        {0, 0}});
-                 }});
-    s.push_back({"Bolt", [](P p) {
-                     return polygon(p, {{0.2f, 0.95f}, {-0.55f, -0.05f}, {-0.05f, -0.05f}, {-0.3f, -0.95f},
-                                        {0.55f, 0.12f}, {0.05f, 0.12f}});
-                 }});
+    s.push_back(
+        {"Chevron", [](P p) {
+             return polygon(p, {{-0.8f, 0.75f}, {-0.3f, 0.75f}, {0.5f, 0}, {-0.3f, -0.75f}, {-0.8f, -0.75f}, {0, 0}});
+         }});
+    s.push_back(
+        {"Bolt", [](P p) {
+             return polygon(
+                 p,
+                 {{0.2f, 0.95f}, {-0.55f, -0.05f}, {-0.05f, -0.05f}, {-0.3f, -0.95f}, {0.55f, 0.12f}, {0.05f, 0.12f}});
+         }});
     s.push_back({"Star", [](P p) { return polygon(p, star(5, 0.95f, 0.4f)); }});
     s.push_back({"Star6", [](P p) { return polygon(p, star(6, 0.95f, 0.5f)); }});
     s.push_back({"Sparkle", [](P p) { return polygon(p, star(4, 0.95f, 0.2f)); }});
@@ -212,7 +242,8 @@ std::vector<Stamp> stampShapes() {
                      return std::max(cell, box(p, {0.8f, 0.8f}));
                  }});
     s.push_back({"Dashes", [](P p) {
-                     return unite({roundBox(p - P{-0.62f, 0}, {0.28f, 0.16f}, 0.08f), roundBox(p, {0.28f, 0.16f}, 0.08f),
+                     return unite({roundBox(p - P{-0.62f, 0}, {0.28f, 0.16f}, 0.08f),
+                                   roundBox(p, {0.28f, 0.16f}, 0.08f),
                                    roundBox(p - P{0.62f, 0}, {0.28f, 0.16f}, 0.08f)});
                  }});
     for (int n = 0; n <= 9; ++n) s.push_back({std::to_string(n), [n](P p) { return digit(p, n); }});
@@ -247,7 +278,9 @@ struct Canvas {
 };
 
 // The right side is seen with the car's front at its right.
-float fromFront(BodyFace side, float s) { return side == BodyFace::Right ? 1 - s : s; }
+float fromFront(BodyFace side, float s) {
+    return side == BodyFace::Right ? 1 - s : s;
+}
 
 // Coverage of a band |value - centre| < half, with a soft edge `edge` wide.
 float band(float value, float centre, float half, float edge) {
@@ -328,8 +361,10 @@ std::shared_ptr<Texture> plate(const char* name, Color ground, Color border, boo
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool rim = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
-            if (rim) t->setPixel(x, y, border);
-            else if (euroBand && x < 30) t->setPixel(x, y, {0.1f, 0.25f, 0.7f, 1});
+            if (rim)
+                t->setPixel(x, y, border);
+            else if (euroBand && x < 30)
+                t->setPixel(x, y, {0.1f, 0.25f, 0.7f, 1});
         }
     t->apply();
     return t;
@@ -434,7 +469,8 @@ const std::shared_ptr<Texture>& neonCookie() {
 
 void registerStampTextures() {
     const auto& sprites = stampDecals();
-    for (size_t i = 0; i < sprites.size(); ++i) engine::registerTexture("decal/" + std::to_string(i), sprites[i]->texture);
+    for (size_t i = 0; i < sprites.size(); ++i)
+        engine::registerTexture("decal/" + std::to_string(i), sprites[i]->texture);
 }
 
 } // namespace content

@@ -23,8 +23,8 @@
 
 namespace content {
 
-inline constexpr int kStampPixels = 128;          // each stamp's texture, square
-inline constexpr float kStampCanvasSize = 0.12f;  // a stamp of brush size 1, in canvas units (1 = whole canvas)
+inline constexpr int kStampPixels = 128;         // each stamp's texture, square
+inline constexpr float kStampCanvasSize = 0.12f; // a stamp of brush size 1, in canvas units (1 = whole canvas)
 
 const std::vector<std::shared_ptr<engine::Sprite>>& stampDecals();
 const std::vector<std::string>& stampNames(); // "Circle", "Star", "7", ...

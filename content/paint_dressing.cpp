@@ -95,7 +95,8 @@ engine::Text3D& dressGarageCar(SceneObject& model, int car) {
             bodyObject.addComponent<engine::MeshCollider>().sharedMesh = colliderOf(*filter->sharedMesh);
         paintKit(model, bodyObject, built, paint);
     }
-    paintGlass(model.transform().find("Body/Cabin") ? model.transform().find("Body/Cabin") : model.transform().find("Cabin"),
+    paintGlass(model.transform().find("Body/Cabin") ? model.transform().find("Body/Cabin")
+                                                    : model.transform().find("Cabin"),
                paint);
     paintRims(model, paint);
 
@@ -130,8 +131,8 @@ void dressDrivingCar(SceneObject& root, int car) {
     paintRims(root, paint);
 
     auto* filter = body->object().getComponent<engine::MeshFilter>();
-    const engine::Bounds shape = filter && filter->sharedMesh ? filter->sharedMesh->bounds()
-                                                              : engine::Bounds{{0, 0, 0}, {0.9f, 0.3f, 2.1f}};
+    const engine::Bounds shape =
+        filter && filter->sharedMesh ? filter->sharedMesh->bounds() : engine::Bounds{{0, 0, 0}, {0.9f, 0.3f, 2.1f}};
     // The wheels reach about 0.6 m below the body's middle; the glow needs the ground below that.
     SceneObject& neon = addNeon(root, paint, shape.min().y, 0.45f, shape.size().z, shape.size().x);
     auto& loader = root.addComponent<paint::LoadNeon>();

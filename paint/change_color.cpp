@@ -198,8 +198,10 @@ void ChangeColor::LoadColor() {
 
     DecalsIndex = store.readInt(keys::windShieldDecal(car), 0);
     if (auto glass = assetAt(GMat, CarSelected, "GMat")) {
-        if (DecalsIndex == 0) glass->setTexture("_DecalsLayer", CompleteAlpha);
-        else if (auto decal = assetAt(Decals, DecalsIndex, "Decals")) glass->setTexture("_DecalsLayer", decal);
+        if (DecalsIndex == 0)
+            glass->setTexture("_DecalsLayer", CompleteAlpha);
+        else if (auto decal = assetAt(Decals, DecalsIndex, "Decals"))
+            glass->setTexture("_DecalsLayer", decal);
     }
     UpdateAllValues();
 }
@@ -226,7 +228,8 @@ void ChangeColor::UpdateUI() {
     set(WheelGslider, w1G);
     set(WheelBslider, w1B);
     if (engine::InputField* field = PlateTextText.get())
-        field->setText(engine::saveStore().readString(keys::plateText(CarSelected), std::string(keys::kPlateTextDefault)));
+        field->setText(
+            engine::saveStore().readString(keys::plateText(CarSelected), std::string(keys::kPlateTextDefault)));
 }
 
 // ---- Confirm ----
@@ -269,22 +272,54 @@ void ChangeColor::applySetter(float& field, float v) {
     UpdateAllValues();
 }
 
-void ChangeColor::SetR(float v) { applySetter(R, v); }
-void ChangeColor::SetG(float v) { applySetter(G, v); }
-void ChangeColor::SetB(float v) { applySetter(B, v); }
-void ChangeColor::SetGloss(float v) { applySetter(Glossiness, v); }
-void ChangeColor::SetMetal(float v) { applySetter(Metallic, v); }
-void ChangeColor::SetGlassR(float v) { applySetter(gR, v); }
-void ChangeColor::SetGlassG(float v) { applySetter(gG, v); }
-void ChangeColor::SetGlassB(float v) { applySetter(gB, v); }
-void ChangeColor::SetGlassA(float v) { applySetter(gA, v); }
-void ChangeColor::SetNeonR(float v) { applySetter(nR, v); }
-void ChangeColor::SetNeonG(float v) { applySetter(nG, v); }
-void ChangeColor::SetNeonB(float v) { applySetter(nB, v); }
-void ChangeColor::SetNeonPulseSpeed(float v) { applySetter(NeonPulseSpeed, v); }
-void ChangeColor::SetWheelR(float v) { applySetter(w1R, v); }
-void ChangeColor::SetWheelG(float v) { applySetter(w1G, v); }
-void ChangeColor::SetWheelB(float v) { applySetter(w1B, v); }
+void ChangeColor::SetR(float v) {
+    applySetter(R, v);
+}
+void ChangeColor::SetG(float v) {
+    applySetter(G, v);
+}
+void ChangeColor::SetB(float v) {
+    applySetter(B, v);
+}
+void ChangeColor::SetGloss(float v) {
+    applySetter(Glossiness, v);
+}
+void ChangeColor::SetMetal(float v) {
+    applySetter(Metallic, v);
+}
+void ChangeColor::SetGlassR(float v) {
+    applySetter(gR, v);
+}
+void ChangeColor::SetGlassG(float v) {
+    applySetter(gG, v);
+}
+void ChangeColor::SetGlassB(float v) {
+    applySetter(gB, v);
+}
+void ChangeColor::SetGlassA(float v) {
+    applySetter(gA, v);
+}
+void ChangeColor::SetNeonR(float v) {
+    applySetter(nR, v);
+}
+void ChangeColor::SetNeonG(float v) {
+    applySetter(nG, v);
+}
+void ChangeColor::SetNeonB(float v) {
+    applySetter(nB, v);
+}
+void ChangeColor::SetNeonPulseSpeed(float v) {
+    applySetter(NeonPulseSpeed, v);
+}
+void ChangeColor::SetWheelR(float v) {
+    applySetter(w1R, v);
+}
+void ChangeColor::SetWheelG(float v) {
+    applySetter(w1G, v);
+}
+void ChangeColor::SetWheelB(float v) {
+    applySetter(w1B, v);
+}
 
 // ---- Livery, plates, decals, sections ----
 

@@ -48,8 +48,8 @@ class ChangeColor final : public engine::Component {
     ENGINE_FIELD(float, B) = 0;
     ENGINE_FIELD(float, Glossiness) = 0;
     ENGINE_FIELD(float, Metallic) = 0;
-    ENGINE_FIELD(TextureList, Livery);      // built-in liveries
-    ENGINE_FIELD(int, SelectedLivery) = 0;  // built-in index, or 99 + painted slot
+    ENGINE_FIELD(TextureList, Livery);     // built-in liveries
+    ENGINE_FIELD(int, SelectedLivery) = 0; // built-in index, or 99 + painted slot
     // ---- Glass ----
     ENGINE_FIELD(engine::Color, Glass) = engine::Color::black(); // (gR, gG, gB, gA)
     ENGINE_FIELD(MaterialList, GMat);                            // glass per car; carries the windshield decal
@@ -82,8 +82,8 @@ class ChangeColor final : public engine::Component {
     ENGINE_FIELD(TextureList, Plates);
     ENGINE_FIELD(int, PlateIndex) = 0;
     ENGINE_FIELD(std::vector<engine::Ref<engine::Text3D>>, PlateTexts); // per car
-    ENGINE_FIELD(std::string, PlateTextValue) = "ZUK";                 // plate text to be saved
-    ENGINE_FIELD(TextureList, Decals); // windshield decals; index 0 means none
+    ENGINE_FIELD(std::string, PlateTextValue) = "ZUK";                  // plate text to be saved
+    ENGINE_FIELD(TextureList, Decals);                                  // windshield decals; index 0 means none
     ENGINE_FIELD(int, DecalsIndex) = 0;
     ENGINE_FIELD(std::shared_ptr<engine::Texture>, CompleteAlpha); // fully transparent, shown on load for 0
     // ---- Sound, particles, panels ----

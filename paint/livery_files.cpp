@@ -68,7 +68,9 @@ std::string liveryFileName(int car, int slot) {
     return "Livery_" + std::to_string(car) + std::to_string(slot) + ".png";
 }
 
-fs::path liveryPath(int car, int slot) { return liveryFolder() / liveryFileName(car, slot); }
+fs::path liveryPath(int car, int slot) {
+    return liveryFolder() / liveryFileName(car, slot);
+}
 
 std::shared_ptr<engine::Texture> readLivery(int car, int slot) {
     const fs::path file = liveryPath(car, slot);

@@ -2,7 +2,8 @@
 
 namespace paint {
 
-bool LiveryWriter::start(std::shared_ptr<const engine::Texture> texture, std::filesystem::path folder, std::string name) {
+bool LiveryWriter::start(std::shared_ptr<const engine::Texture> texture, std::filesystem::path folder,
+                         std::string name) {
     if (m_started || !texture) return false;
     m_started = true;
     m_thread = std::thread([this, texture = std::move(texture), folder = std::move(folder), name = std::move(name)] {

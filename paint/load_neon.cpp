@@ -15,7 +15,8 @@ void LoadNeon::onStart() {
     engine::Projector* projector = Neon ? Neon->getComponent<engine::Projector>() : nullptr;
     NeonMat = projector ? projector->material : nullptr;
     if (!NeonMat) {
-        engine::log("PAINT: LoadNeon of car " + std::to_string(CarNumber) + " has no neon projector material; no pulse");
+        engine::log("PAINT: LoadNeon of car " + std::to_string(CarNumber) +
+                    " has no neon projector material; no pulse");
         return;
     }
     pulseColor = {store.readFloat(keys::paint(CarNumber, keys::Paint::NeonR), 0),

@@ -19,9 +19,9 @@ namespace paint {
 class LoadNeon final : public engine::Component {
     ENGINE_COMPONENT(LoadNeon)
 
-    ENGINE_FIELD(engine::ObjectRef, Neon);  // carries the projector
-    ENGINE_FIELD(int, CarNumber) = 0;       // this template's car index
-    ENGINE_FIELD(float, PulseSpeed) = 0;    // read at start
+    ENGINE_FIELD(engine::ObjectRef, Neon); // carries the projector
+    ENGINE_FIELD(int, CarNumber) = 0;      // this template's car index
+    ENGINE_FIELD(float, PulseSpeed) = 0;   // read at start
     ENGINE_FIELD(engine::Color, pulseColor) = engine::Color::black();
     ENGINE_FIELD(std::shared_ptr<engine::Material>, NeonMat); // the projector's, taken at start
     ENGINE_FIELD(float, Nintensity) = 0;

@@ -28,8 +28,8 @@ engine::Slider& addSliderRow(std::string name, SceneObject& parent, float y, std
                              float rowHeight = 34) {
     engine::addLabel(name + "Label", parent, {0, 0}, {110, rowHeight}, {70, y}, std::move(caption), 20).alignment =
         engine::TextAlignment::Left;
-    engine::Slider& s = engine::addPlaced(std::move(name), parent, {0, 0}, {270, rowHeight}, {270, y})
-                            .addComponent<engine::Slider>();
+    engine::Slider& s =
+        engine::addPlaced(std::move(name), parent, {0, 0}, {270, rowHeight}, {270, y}).addComponent<engine::Slider>();
     s.setRange(lo, hi);
     return s;
 }
@@ -42,7 +42,8 @@ garage::PanelSwitch& switchFor(SceneObject& host, SceneObject& target) {
 
 // A button on the main menu that shows `panel` and hides the menu, under the Drive button.
 engine::Button& addOpener(SceneObject& mainMenu, std::string name, std::string caption, float y, SceneObject& panel) {
-    engine::Button& open = engine::addButton(std::move(name), mainMenu, {1, 0}, {220, 56}, {-150, y}, std::move(caption));
+    engine::Button& open =
+        engine::addButton(std::move(name), mainMenu, {1, 0}, {220, 56}, {-150, y}, std::move(caption));
     open.onClick.push_back(engine::bind(switchFor(open.object(), panel), "Show"));
     // A second switch on a child, because one switch holds one target.
     SceneObject& hider = SceneObject::create("HideMenu", &open.object());
@@ -52,7 +53,8 @@ engine::Button& addOpener(SceneObject& mainMenu, std::string name, std::string c
 
 // Back to the main menu from a panel.
 engine::Button& addCloser(SceneObject& panel, std::string name, std::string caption, Vector2 anchor, Vector2 size,
-                          Vector2 at, SceneObject& closes, SceneObject& mainMenu, engine::Color color = kWidgetStyle.button) {
+                          Vector2 at, SceneObject& closes, SceneObject& mainMenu,
+                          engine::Color color = kWidgetStyle.button) {
     engine::Button& close = engine::addButton(std::move(name), panel, anchor, size, at, std::move(caption), color);
     SceneObject& shower = SceneObject::create("ShowMenu", &close.object());
     close.onClick.push_back(engine::bind(switchFor(close.object(), closes), "Hide"));
@@ -238,7 +240,8 @@ SceneObject& addPaintPanel(SceneObject& canvas, SceneObject& mainMenu, ChangeCol
     }
     engine::addButton("PlatePrevious", details, {0, 0}, {56, 44}, {45, 510}, "<")
         .onClick.push_back(engine::bind(shop, "PlatePrevious"));
-    auto& plate = engine::addPlaced("PlateText", details, {0.5f, 0}, {220, 44}, {0, 510}).addComponent<engine::InputField>();
+    auto& plate =
+        engine::addPlaced("PlateText", details, {0.5f, 0}, {220, 44}, {0, 510}).addComponent<engine::InputField>();
     plate.placeholder = "plate";
     plate.setCharacterLimit(8);
     // Every edit, so what the player typed is what a confirm saves even without pressing Return.
@@ -311,9 +314,13 @@ SceneObject& addLiveryPanel(SceneObject& canvas, SceneObject& mainMenu, TextureP
         const char* name;
         const char* caption;
         const char* op;
-    } buttons[] = {{"FlipX", "Flip X", "FlipX"}, {"FlipY", "Flip Y", "FlipY"}, {"Undo", "Undo", "Undo"}, {"Clear", "Clear", "DeleteAll"}};
+    } buttons[] = {{"FlipX", "Flip X", "FlipX"},
+                   {"FlipY", "Flip Y", "FlipY"},
+                   {"Undo", "Undo", "Undo"},
+                   {"Clear", "Clear", "DeleteAll"}};
     for (size_t i = 0; i < std::size(buttons); ++i)
-        engine::addButton(buttons[i].name, tools, {0, 0}, {94, 44}, {60 + 102 * static_cast<float>(i), 562}, buttons[i].caption)
+        engine::addButton(buttons[i].name, tools, {0, 0}, {94, 44}, {60 + 102 * static_cast<float>(i), 562},
+                          buttons[i].caption)
             .onClick.push_back(engine::bind(painter, buttons[i].op));
 
     // Save and load: a toggle opens a row of six slots; opening one closes the other.

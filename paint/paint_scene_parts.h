@@ -76,6 +76,7 @@ TexturePainter& addLiveryPainter(engine::SceneObject& garage, garage::CarSelecto
 // The panels, hidden, and the main-menu buttons that open them. Returns the panel.
 engine::SceneObject& addPaintPanel(engine::SceneObject& canvas, engine::SceneObject& mainMenu, ChangeColor& shop,
                                    const std::vector<std::string>& liveryNames);
-engine::SceneObject& addLiveryPanel(engine::SceneObject& canvas, engine::SceneObject& mainMenu, TexturePainter& painter);
+engine::SceneObject& addLiveryPanel(engine::SceneObject& canvas, engine::SceneObject& mainMenu,
+                                    TexturePainter& painter);
 
 } // namespace paint

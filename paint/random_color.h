@@ -24,10 +24,10 @@ namespace paint {
 class RandomColor final : public engine::Component {
     ENGINE_COMPONENT(RandomColor)
 
-    ENGINE_FIELD(bool, Controller) = true; // draws the values; false copies them from `script`
-    ENGINE_FIELD(int, MatIndex) = 0;       // material slot of the own renderer
-    ENGINE_FIELD(engine::Ref<engine::MeshRenderer>, CarRender); // taken at start
-    ENGINE_FIELD(engine::Ref<RandomColor>, script);             // a controller takes its own object's first
+    ENGINE_FIELD(bool, Controller) = true;                        // draws the values; false copies them from `script`
+    ENGINE_FIELD(int, MatIndex) = 0;                              // material slot of the own renderer
+    ENGINE_FIELD(engine::Ref<engine::MeshRenderer>, CarRender);   // taken at start
+    ENGINE_FIELD(engine::Ref<RandomColor>, script);               // a controller takes its own object's first
     ENGINE_FIELD(std::shared_ptr<engine::Material>, CarMaterial); // the fresh material, after start
     ENGINE_FIELD(std::string, shader) = "Standard";
     ENGINE_FIELD(std::vector<std::shared_ptr<engine::Texture>>, LiveryTexture);

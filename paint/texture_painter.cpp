@@ -98,7 +98,8 @@ void TexturePainter::SetCarSelected(int) {
     // The car left behind shows its background again instead of a canvas now painted for another car:
     // its unmerged stamps are discarded by the clear below anyway.
     if (CarIndex != (carManager ? carManager->CarSelected : CarIndex) && baseMaterial && canvasTexture)
-        if (CarIndex >= 0 && static_cast<size_t>(CarIndex) < CarMaterial.size() && CarMaterial[static_cast<size_t>(CarIndex)] &&
+        if (CarIndex >= 0 && static_cast<size_t>(CarIndex) < CarMaterial.size() &&
+            CarMaterial[static_cast<size_t>(CarIndex)] &&
             CarMaterial[static_cast<size_t>(CarIndex)]->mainTexture() == canvasTexture->texture())
             CarMaterial[static_cast<size_t>(CarIndex)]->setMainTexture(baseMaterial->mainTexture());
     CarIndex = LastCarIndex = carManager ? carManager->CarSelected : CarIndex;
@@ -145,7 +146,8 @@ void TexturePainter::onFrame() {
     UpdateBrushCursor();
     if (engine::Input::getMouseButtonDown(0) && !moving && ISenabled) DoAction();
     // The keyboard's undo, for a player at a desk; a focused text field keeps its keys.
-    const bool control = engine::Input::getKey(engine::KeyCode::LeftControl) || engine::Input::getKey(engine::KeyCode::RightControl);
+    const bool control =
+        engine::Input::getKey(engine::KeyCode::LeftControl) || engine::Input::getKey(engine::KeyCode::RightControl);
     if (control && engine::Input::getKeyDown(engine::KeyCode::Z) && paintingOpen()) Undo();
 }
 
@@ -157,7 +159,8 @@ std::optional<Vector3> TexturePainter::HitTestUVPosition() {
     engine::Camera* cam = sceneCamera.get();
     if (!cam || !paintingOpen()) return std::nullopt;
     const engine::Vector2 pointer = engine::Input::mousePosition();
-    const engine::Vector2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+    const engine::Vector2 screen{static_cast<float>(engine::Screen::width()),
+                                 static_cast<float>(engine::Screen::height())};
     if (engine::pointerOverWidget(pointer, screen)) return std::nullopt; // the widget takes it
     const engine::Ray ray = cam->screenPointToRay({pointer.x, pointer.y, 0});
     const auto hit = engine::Physics::raycast(ray.origin, ray.direction, kRayLength, engine::kAllLayers);
@@ -212,7 +215,8 @@ engine::SceneObject* TexturePainter::createStamp() {
         sprite->color = DecalColor;
     }
     // The list holds MAX_BRUSH_COUNT entries from the start; a limit raised since then grows it.
-    if (static_cast<size_t>(brushCounter) >= DecalsList.size()) DecalsList.resize(static_cast<size_t>(brushCounter) + 1);
+    if (static_cast<size_t>(brushCounter) >= DecalsList.size())
+        DecalsList.resize(static_cast<size_t>(brushCounter) + 1);
     DecalsList[static_cast<size_t>(brushCounter)] = &stamp;
     return &stamp;
 }
@@ -247,7 +251,8 @@ void TexturePainter::DoAction() {
 void TexturePainter::ApplyDecals() {
     if (saving) return;
     if (engine::SceneObject* stamp = createStamp()) {
-        if (engine::SceneObject* cursor = brushCursor.get()) stamp->transform().setPosition(cursor->transform().position());
+        if (engine::SceneObject* cursor = brushCursor.get())
+            stamp->transform().setPosition(cursor->transform().position());
         stamp->transform().setLocalScale(stampScale());
         ++brushCounter;
     }
@@ -336,7 +341,9 @@ void TexturePainter::LoadLivery(int slot) {
     if (MessageText) startRoutine(SavedTextAnimation("LOADED!", 1.5f));
 }
 
-void TexturePainter::back() { LoadLivery(currentSlot()); }
+void TexturePainter::back() {
+    LoadLivery(currentSlot());
+}
 
 void TexturePainter::OpenSaveSlots(bool on) {
     if (on && LoadSlotUItoggle) LoadSlotUItoggle->setIsOn(false);
@@ -346,7 +353,9 @@ void TexturePainter::OpenLoadSlots(bool on) {
     if (on && SaveSlotUItoggle) SaveSlotUItoggle->setIsOn(false);
 }
 
-void TexturePainter::ShowCursor() { saving = false; }
+void TexturePainter::ShowCursor() {
+    saving = false;
+}
 
 engine::Routine TexturePainter::SavedTextAnimation(std::string text, float time) {
     if (engine::Text* message = MessageText.get()) {
@@ -388,9 +397,12 @@ void TexturePainter::SetBrushSizeY(float y) {
 }
 
 void TexturePainter::SetBrushRotation(float a) {
-    if (a > 85 && a < 95) a = 90;
-    else if (a > 175 && a < 185) a = 180;
-    else if (a > 265 && a < 275) a = 270;
+    if (a > 85 && a < 95)
+        a = 90;
+    else if (a > 175 && a < 185)
+        a = 180;
+    else if (a > 265 && a < 275)
+        a = 270;
     rotation = a;
     if (engine::SceneObject* cursor = brushCursor.get())
         cursor->transform().setLocalRotation(engine::Quaternion::fromEuler(0, 0, a));
@@ -476,26 +488,44 @@ void TexturePainter::arrowMove(int right, int leftTop, int backZone, int front, 
     setCursorShown(true);
     int code = leftTop;
     switch (_zone) {
-    case ActualZone::right: code = right; break;
+    case ActualZone::right:
+        code = right;
+        break;
     case ActualZone::left:
-    case ActualZone::top: code = leftTop; break;
-    case ActualZone::back: code = backZone; break;
-    case ActualZone::front: code = front; break;
+    case ActualZone::top:
+        code = leftTop;
+        break;
+    case ActualZone::back:
+        code = backZone;
+        break;
+    case ActualZone::front:
+        code = front;
+        break;
     }
     if (engine::SceneObject* cursor = brushCursor.get()) {
         Vector3 p = cursor->transform().localPosition();
         const float delta = code > 0 ? d : -d;
-        if (std::abs(code) == 1) p.x += delta;
-        else p.y += delta;
+        if (std::abs(code) == 1)
+            p.x += delta;
+        else
+            p.y += delta;
         cursor->transform().setLocalPosition(p);
     }
     startRoutine(MovingBool());
 }
 
-void TexturePainter::MoveBrushRight(float d) { arrowMove(-1, +1, +2, -2, d); }
-void TexturePainter::MoveBrushLeft(float d) { arrowMove(+1, -1, -2, +2, d); }
-void TexturePainter::MoveBrushUp(float d) { arrowMove(-2, +2, -1, +1, d); }
-void TexturePainter::MoveBrushDown(float d) { arrowMove(+2, -2, +1, -1, d); }
+void TexturePainter::MoveBrushRight(float d) {
+    arrowMove(-1, +1, +2, -2, d);
+}
+void TexturePainter::MoveBrushLeft(float d) {
+    arrowMove(+1, -1, -2, +2, d);
+}
+void TexturePainter::MoveBrushUp(float d) {
+    arrowMove(-2, +2, -1, +1, d);
+}
+void TexturePainter::MoveBrushDown(float d) {
+    arrowMove(+2, -2, +1, -1, d);
+}
 
 engine::Routine TexturePainter::MovingBool() {
     co_await engine::seconds(2.0f);

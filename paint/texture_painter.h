@@ -49,15 +49,15 @@ enum class ActualZone { right = 0, left = 1, top = 2, back = 3, front = 4 };
 class TexturePainter final : public engine::Component {
     ENGINE_COMPONENT(TexturePainter)
 
-    ENGINE_FIELD(engine::ObjectRef, brushCursor);    // sprite renderer: previews the next stamp
-    ENGINE_FIELD(engine::ObjectRef, brushContainer); // the canvas container, parent of every stamp
+    ENGINE_FIELD(engine::ObjectRef, brushCursor);           // sprite renderer: previews the next stamp
+    ENGINE_FIELD(engine::ObjectRef, brushContainer);        // the canvas container, parent of every stamp
     ENGINE_FIELD(engine::Ref<engine::Camera>, sceneCamera); // taps are cast through it
     ENGINE_FIELD(engine::Ref<engine::Camera>, canvasCam);   // orthographic, draws into canvasTexture
     ENGINE_FIELD(std::shared_ptr<engine::Sprite>, cursorPaint);
     ENGINE_FIELD(std::shared_ptr<engine::Sprite>, cursorDecal);
     ENGINE_FIELD(std::shared_ptr<engine::RenderTexture>, canvasTexture);
-    ENGINE_FIELD(std::shared_ptr<engine::Material>, baseMaterial); // the canvas background
-    ENGINE_FIELD(float, rotation) = 0;                              // degrees about the view axis
+    ENGINE_FIELD(std::shared_ptr<engine::Material>, baseMaterial);      // the canvas background
+    ENGINE_FIELD(float, rotation) = 0;                                  // degrees about the view axis
     ENGINE_FIELD(std::vector<std::shared_ptr<engine::Sprite>>, decals); // at least 37
     ENGINE_FIELD(int, decalsIndex) = 0;
     ENGINE_FIELD(float, flippedX) = 1; // +1 or -1
@@ -69,9 +69,9 @@ class TexturePainter final : public engine::Component {
     ENGINE_FIELD(float, alphaDecalColor) = 1;
     ENGINE_FIELD(std::vector<engine::ObjectRef>, DecalsList); // stamps by placement number
     ENGINE_FIELD(bool, UseBlink) = true;
-    ENGINE_FIELD(bool, mobile) = false;    // set at start: the cursor stays when the pointer misses
-    ENGINE_FIELD(bool, moving) = false;    // an arrow moved the cursor less than 2 s ago
-    ENGINE_FIELD(bool, ISenabled) = false; // the last cursor update found the car under the pointer
+    ENGINE_FIELD(bool, mobile) = false;                        // set at start: the cursor stays when the pointer misses
+    ENGINE_FIELD(bool, moving) = false;                        // an arrow moved the cursor less than 2 s ago
+    ENGINE_FIELD(bool, ISenabled) = false;                     // the last cursor update found the car under the pointer
     ENGINE_FIELD(engine::Ref<engine::Slider>, sizeSlider);     // read once at start
     ENGINE_FIELD(engine::Ref<engine::Slider>, rotationSlider); // read once at start
     ENGINE_FIELD(engine::Ref<engine::Text>, rotationText);     // "90°"
@@ -91,7 +91,7 @@ class TexturePainter final : public engine::Component {
     ENGINE_FIELD(engine::Vector3, FrontZone);
     ENGINE_FIELD(engine::Vector3, BackZone);
     ENGINE_FIELD(ActualZone, _zone) = ActualZone::left; // orients the arrow buttons
-    ENGINE_FIELD(int, brushCounter) = 0;                 // stamps since the last merge or clear
+    ENGINE_FIELD(int, brushCounter) = 0;                // stamps since the last merge or clear
     ENGINE_FIELD(int, MAX_BRUSH_COUNT) = 1000;
     ENGINE_FIELD(Painter_BrushMode, mode) = Painter_BrushMode::PAINT;
     ENGINE_FIELD(float, brushSize) = 1;

@@ -30,10 +30,7 @@ struct Hasher {
         const auto* b = static_cast<const uint8_t*>(p);
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
-    template <class T>
-    void add(const T& v) {
-        bytes(&v, sizeof v);
-    }
+    template <class T> void add(const T& v) { bytes(&v, sizeof v); }
 };
 
 struct Vertex {
@@ -59,7 +56,9 @@ PixelRect intersect(PixelRect a, PixelRect b) {
     return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-bool overlaps(PixelRect a, PixelRect b) { return !intersect(a, b).empty(); }
+bool overlaps(PixelRect a, PixelRect b) {
+    return !intersect(a, b).empty();
+}
 
 PixelRect unite(PixelRect a, PixelRect b) {
     if (a.empty()) return b;
@@ -101,11 +100,15 @@ Sample sampleTexture(const Texture* t, float u, float v) {
     return {mix(a.r, b.r, c.r, d.r), mix(a.g, b.g, c.g, d.g), mix(a.b, b.b, c.b, d.b), mix(a.a, b.a, c.a, d.a)};
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(clamp01(v) * 255.0f));
+}
 
 // Whether a pixel centre exactly on an edge belongs to the triangle: of an edge shared by two
 // triangles (run in opposite directions), exactly one of them takes it.
-bool ownsEdge(float dx, float dy) { return dy < 0 || (dy == 0 && dx > 0); }
+bool ownsEdge(float dx, float dy) {
+    return dy < 0 || (dy == 0 && dx > 0);
+}
 
 void drawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0, const Drawable& d, PixelRect clip,
                   Texture& into) {
@@ -128,7 +131,8 @@ void drawTriangle(const Vertex& a0, const Vertex& b0, const Vertex& c0, const Dr
         bool owns;
         float at(float px, float py) const { return (to.x - from.x) * (py - from.y) - (to.y - from.y) * (px - from.x); }
     };
-    const Edge edges[3] = {{b, c, ownsEdge(c.x - b.x, c.y - b.y)}, {c, a, ownsEdge(a.x - c.x, a.y - c.y)},
+    const Edge edges[3] = {{b, c, ownsEdge(c.x - b.x, c.y - b.y)},
+                           {c, a, ownsEdge(a.x - c.x, a.y - c.y)},
                            {a, b, ownsEdge(b.x - a.x, b.y - a.y)}};
     const float invArea = 1.0f / area;
     const int width = into.width();
@@ -270,7 +274,8 @@ std::vector<Drawable> gather(const Camera& cam, int width, int height) {
         if (s->flipY) std::swap(v0, v1);
         const float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
         const Transform& t = s->transform();
-        const Vector3 local[4] = {{x0, y0, 0}, {x0, y0 + size.y, 0}, {x0 + size.x, y0 + size.y, 0}, {x0 + size.x, y0, 0}};
+        const Vector3 local[4] = {
+            {x0, y0, 0}, {x0, y0 + size.y, 0}, {x0 + size.x, y0 + size.y, 0}, {x0 + size.x, y0, 0}};
         const Vector2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
         Vertex corner[4];
         for (int k = 0; k < 4; ++k) corner[k] = project(cam, t.pointToWorld(local[k]), uv[k], vx, vy, vw, vh);

@@ -28,10 +28,10 @@ constexpr std::array<uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10
                                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<uint16_t, 30> kDistanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                                    33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+constexpr std::array<uint16_t, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                    33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                                     1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr std::array<uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6,
+constexpr std::array<uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 constexpr std::array<uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
@@ -56,8 +56,10 @@ struct DistanceCodes {
         for (int c = 0; c < 30; ++c) {
             const int end = c == 29 ? 32769 : kDistanceBase[c + 1];
             for (int d = kDistanceBase[c]; d < end; ++d) {
-                if (d <= 256) code[d - 1] = static_cast<uint8_t>(c);
-                else code[256 + ((d - 1) >> 7)] = static_cast<uint8_t>(c);
+                if (d <= 256)
+                    code[d - 1] = static_cast<uint8_t>(c);
+                else
+                    code[256 + ((d - 1) >> 7)] = static_cast<uint8_t>(c);
             }
         }
     }
@@ -285,7 +287,8 @@ void writeBlock(BitWriter& w, std::span<const uint32_t> tokens, bool last) {
         const uint32_t length = (t >> 16) & 0x1ff, distance = t & 0xffff;
         const int lc = kLengthCodes.code[length];
         lit.put(w, 257 + lc);
-        if (kLengthExtra[static_cast<size_t>(lc)]) w.put(length - kLengthBase[static_cast<size_t>(lc)], kLengthExtra[static_cast<size_t>(lc)]);
+        if (kLengthExtra[static_cast<size_t>(lc)])
+            w.put(length - kLengthBase[static_cast<size_t>(lc)], kLengthExtra[static_cast<size_t>(lc)]);
         const int dc = distanceCode(distance);
         dist.put(w, dc);
         if (kDistanceExtra[static_cast<size_t>(dc)])
@@ -296,7 +299,8 @@ void writeBlock(BitWriter& w, std::span<const uint32_t> tokens, bool last) {
 
 } // namespace
 
-void appendImageDeflate(std::vector<uint8_t>& out, int width, int height, std::span<const uint8_t> rgba, RowOrder rows) {
+void appendImageDeflate(std::vector<uint8_t>& out, int width, int height, std::span<const uint8_t> rgba,
+                        RowOrder rows) {
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
     const size_t rowBytes = w * 4;
     const size_t up = rowBytes + 1; // the same pixel one row back, past the filter byte
@@ -323,7 +327,8 @@ void appendImageDeflate(std::vector<uint8_t>& out, int width, int height, std::s
         for (size_t x = 0; x < w;) {
             size_t runBack = 0, runUp = 0;
             if (x > 0)
-                while (x + runBack < w && pixel(row + (x + runBack) * 4) == pixel(row + (x + runBack - 1) * 4)) ++runBack;
+                while (x + runBack < w && pixel(row + (x + runBack) * 4) == pixel(row + (x + runBack - 1) * 4))
+                    ++runBack;
             if (above)
                 while (x + runUp < w && pixel(row + (x + runUp) * 4) == pixel(above + (x + runUp) * 4)) ++runUp;
             if (runBack == 0 && runUp == 0) {

@@ -64,12 +64,15 @@ uint8_t paeth(int a, int b, int c) {
 bool unfilterRow(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t* prior, size_t bytes) {
     constexpr size_t bpp = 4;
     switch (filter) {
-    case 0: std::memcpy(out, in, bytes); return true;
+    case 0:
+        std::memcpy(out, in, bytes);
+        return true;
     case 1:
         for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(in[i] + (i >= bpp ? out[i - bpp] : 0));
         return true;
     case 2:
-        if (!prior) std::memcpy(out, in, bytes);
+        if (!prior)
+            std::memcpy(out, in, bytes);
         else
             for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(in[i] + prior[i]);
         return true;
@@ -86,7 +89,8 @@ bool unfilterRow(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t*
             out[i] = static_cast<uint8_t>(in[i] + paeth(left, up, upLeft));
         }
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -110,7 +114,8 @@ std::vector<uint8_t> writePngChunks(int width, int height, std::span<const uint8
     png.insert(png.end(), {'I', 'D', 'A', 'T'});
     appendImageDeflate(png, width, height, rgba, rows);
     const size_t streamBytes = png.size() - lengthAt - 8;
-    for (int k = 0; k < 4; ++k) png[lengthAt + static_cast<size_t>(k)] = static_cast<uint8_t>(streamBytes >> (24 - 8 * k));
+    for (int k = 0; k < 4; ++k)
+        png[lengthAt + static_cast<size_t>(k)] = static_cast<uint8_t>(streamBytes >> (24 - 8 * k));
     appendBig32(png, libdeflate_crc32(0, &png[lengthAt + 4], 4 + streamBytes));
     appendChunk(png, "IEND", {});
     return png;

@@ -17,8 +17,7 @@
 
 namespace paint::detail {
 
-template <class T>
-T* itemAt(std::vector<T>& list, int index, const char* what) {
+template <class T> T* itemAt(std::vector<T>& list, int index, const char* what) {
     if (index >= 0 && static_cast<size_t>(index) < list.size()) return &list[static_cast<size_t>(index)];
     engine::log("PAINT: " + std::string(what) + " has no entry " + std::to_string(index) + " (it holds " +
                 std::to_string(list.size()) + "); left unchanged");
@@ -26,8 +25,7 @@ T* itemAt(std::vector<T>& list, int index, const char* what) {
 }
 
 // The shared asset at `index`, or nullptr (with itemAt's line) when the list has none there.
-template <class T>
-std::shared_ptr<T> assetAt(std::vector<std::shared_ptr<T>>& list, int index, const char* what) {
+template <class T> std::shared_ptr<T> assetAt(std::vector<std::shared_ptr<T>>& list, int index, const char* what) {
     std::shared_ptr<T>* slot = itemAt(list, index, what);
     return slot ? *slot : nullptr;
 }

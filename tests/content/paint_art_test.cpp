@@ -27,7 +27,8 @@ TEST(PaintArt, StampsAreWhiteShapesOnClear) {
     ASSERT_EQ(stampNames().size(), stamps.size());
     std::set<std::string> names(stampNames().begin(), stampNames().end());
     EXPECT_EQ(names.size(), stamps.size()) << "every stamp is a different picture";
-    for (const char* must : {"Circle", "Star", "Flame", "Stripe", "0", "7", "9"}) EXPECT_TRUE(names.count(must)) << must;
+    for (const char* must : {"Circle", "Star", "Flame", "Stripe", "0", "7", "9"})
+        EXPECT_TRUE(names.count(must)) << must;
     for (size_t i = 0; i < stamps.size(); ++i) {
         SCOPED_TRACE(stampNames()[i]);
         const engine::Texture& t = *stamps[i]->texture;
@@ -83,8 +84,10 @@ TEST(CarPaint, ColliderCarriesTheBodysTextureLayout) {
     const struct {
         BodyFace face;
         engine::Vector3 from, direction;
-    } faces[] = {{BodyFace::Right, {2, 0, 0}, {-1, 0, 0}}, {BodyFace::Left, {-2, 0, 0}, {1, 0, 0}},
-                 {BodyFace::Top, {0, 2, 0}, {0, -1, 0}},   {BodyFace::Front, {0, 0, 2}, {0, 0, -1}},
+    } faces[] = {{BodyFace::Right, {2, 0, 0}, {-1, 0, 0}},
+                 {BodyFace::Left, {-2, 0, 0}, {1, 0, 0}},
+                 {BodyFace::Top, {0, 2, 0}, {0, -1, 0}},
+                 {BodyFace::Front, {0, 0, 2}, {0, 0, -1}},
                  {BodyFace::Back, {0, 0, -2}, {0, 0, 1}}};
     for (const auto& f : faces) {
         SCOPED_TRACE(static_cast<int>(f.face));
@@ -98,8 +101,10 @@ TEST(CarPaint, ColliderCarriesTheBodysTextureLayout) {
     auto front = engine::raycastMesh(collider, {2, 0, 0.4f}, {-1, 0, 0}, 10);
     auto roof = engine::raycastMesh(collider, {2, 0.4f, 0}, {-1, 0, 0}, 10);
     ASSERT_TRUE(front && roof);
-    EXPECT_GT(engine::interpolateUv(collider, front->triangle, front->barycentric).x, bodyFaceRect(BodyFace::Right).centre().x);
-    EXPECT_GT(engine::interpolateUv(collider, roof->triangle, roof->barycentric).y, bodyFaceRect(BodyFace::Right).centre().y);
+    EXPECT_GT(engine::interpolateUv(collider, front->triangle, front->barycentric).x,
+              bodyFaceRect(BodyFace::Right).centre().x);
+    EXPECT_GT(engine::interpolateUv(collider, roof->triangle, roof->barycentric).y,
+              bodyFaceRect(BodyFace::Right).centre().y);
 }
 
 TEST(CarPaint, FaceRectanglesStayApartInsideTheTexture) {

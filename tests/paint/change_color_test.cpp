@@ -145,13 +145,14 @@ TEST_F(PaintShop, LiveryValuesChooseBuiltInOrPaintedSlots) {
     }
     struct Case {
         int stored;
-        int painted;   // -1: a built-in livery
-        int builtIn;   // expected built-in index, -1: none (the texture stays)
+        int painted; // -1: a built-in livery
+        int builtIn; // expected built-in index, -1: none (the texture stays)
         bool logs;
     };
-    const Case cases[] = {{2, -1, 2, false},  {99, 0, -1, false}, {101, 2, -1, false}, {104, 5, -1, false},
-                          {100, -1, -1, false}, // painted slot 1 was never saved: unchanged, silently
-                          {98, -1, -1, true},   {105, -1, -1, true}}; // built-ins 98 and 105 do not exist here
+    const Case cases[] = {
+        {2, -1, 2, false},   {99, 0, -1, false},   {101, 2, -1, false},
+        {104, 5, -1, false}, {100, -1, -1, false}, // painted slot 1 was never saved: unchanged, silently
+        {98, -1, -1, true},  {105, -1, -1, true}}; // built-ins 98 and 105 do not exist here
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         logLines.clear();
@@ -193,14 +194,22 @@ TEST_F(PaintShop, ConfirmWritesEveryValueOfTheCar) {
         keys::Paint key;
         float value;
     } floats[] = {
-        {&ChangeColor::SetR, keys::Paint::RedMat, 0.1f},         {&ChangeColor::SetG, keys::Paint::GreenMat, 0.2f},
-        {&ChangeColor::SetB, keys::Paint::BlueMat, 0.3f},        {&ChangeColor::SetGloss, keys::Paint::GlossMat, 0.4f},
-        {&ChangeColor::SetMetal, keys::Paint::MetalMat, 0.5f},   {&ChangeColor::SetGlassR, keys::Paint::GlassR, 0.6f},
-        {&ChangeColor::SetGlassG, keys::Paint::GlassG, 0.7f},    {&ChangeColor::SetGlassB, keys::Paint::GlassB, 0.8f},
-        {&ChangeColor::SetGlassA, keys::Paint::GlassA, 0.9f},    {&ChangeColor::SetWheelR, keys::Paint::Wheel1R, 0.11f},
-        {&ChangeColor::SetWheelG, keys::Paint::Wheel1G, 0.12f},  {&ChangeColor::SetWheelB, keys::Paint::Wheel1B, 0.13f},
-        {&ChangeColor::SetNeonR, keys::Paint::NeonR, 0.14f},     {&ChangeColor::SetNeonG, keys::Paint::NeonG, 0.15f},
-        {&ChangeColor::SetNeonB, keys::Paint::NeonB, 0.16f},     {&ChangeColor::SetNeonPulseSpeed, keys::Paint::PulseSpeed, 0.17f},
+        {&ChangeColor::SetR, keys::Paint::RedMat, 0.1f},
+        {&ChangeColor::SetG, keys::Paint::GreenMat, 0.2f},
+        {&ChangeColor::SetB, keys::Paint::BlueMat, 0.3f},
+        {&ChangeColor::SetGloss, keys::Paint::GlossMat, 0.4f},
+        {&ChangeColor::SetMetal, keys::Paint::MetalMat, 0.5f},
+        {&ChangeColor::SetGlassR, keys::Paint::GlassR, 0.6f},
+        {&ChangeColor::SetGlassG, keys::Paint::GlassG, 0.7f},
+        {&ChangeColor::SetGlassB, keys::Paint::GlassB, 0.8f},
+        {&ChangeColor::SetGlassA, keys::Paint::GlassA, 0.9f},
+        {&ChangeColor::SetWheelR, keys::Paint::Wheel1R, 0.11f},
+        {&ChangeColor::SetWheelG, keys::Paint::Wheel1G, 0.12f},
+        {&ChangeColor::SetWheelB, keys::Paint::Wheel1B, 0.13f},
+        {&ChangeColor::SetNeonR, keys::Paint::NeonR, 0.14f},
+        {&ChangeColor::SetNeonG, keys::Paint::NeonG, 0.15f},
+        {&ChangeColor::SetNeonB, keys::Paint::NeonB, 0.16f},
+        {&ChangeColor::SetNeonPulseSpeed, keys::Paint::PulseSpeed, 0.17f},
     };
     for (const auto& f : floats) (shop->*f.setter)(f.value);
     shop->sR = 0.21f;

@@ -44,7 +44,7 @@ TEST_F(LiveryFiles, NamesJoinCarAndSlotWithoutSeparators) {
         int car, slot;
         const char* name;
     };
-    const Case cases[] = {{3, 0, "Livery_30.png"},  {12, 3, "Livery_123.png"}, {1, 2, "Livery_12.png"},
+    const Case cases[] = {{3, 0, "Livery_30.png"},   {12, 3, "Livery_123.png"}, {1, 2, "Livery_12.png"},
                           {12, 0, "Livery_120.png"}, {7, 2, "Livery_72.png"},   {3, -99, "Livery_3-99.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,7 +118,8 @@ TEST_F(LiveryFiles, OversizedOrBrokenFilesAreRefusedWithALine) {
         {"wider than 4096", wide.encodeToPng()},
         {"taller than 4096", tall.encodeToPng()},
         {"not a PNG", std::vector<uint8_t>(300, 'x')},
-        {"cut short", [] {
+        {"cut short",
+         [] {
              auto png = engine::Texture(64, 64, engine::Color::red()).encodeToPng();
              png.resize(png.size() / 2);
              return png;

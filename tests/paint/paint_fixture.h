@@ -125,7 +125,8 @@ protected:
         for (const char* name : {"Livery0", "Livery1", "Livery2", "Livery3"})
             def.liveries.push_back(solid({0.5f, 0.5f, 0.5f, 1}, name));
         def.plateMaterial = std::make_shared<engine::Material>();
-        for (const char* name : {"Plate0", "Plate1", "Plate2"}) def.plates.push_back(solid(engine::Color::white(), name));
+        for (const char* name : {"Plate0", "Plate1", "Plate2"})
+            def.plates.push_back(solid(engine::Color::white(), name));
         def.clear = solid(engine::Color::clear(), "Clear");
         def.windshieldDecals = {solid(engine::Color::clear(), "NoDecal"), solid(engine::Color::black(), "Decal1"),
                                 solid(engine::Color::black(), "Decal2"), solid(engine::Color::black(), "Decal3")};

@@ -159,7 +159,8 @@ TEST_F(Painter, TheThousandthStampMergesIntoTheCurrentSlot) {
     EXPECT_EQ(stampCount(), 0);
     ASSERT_TRUE(fs::is_regular_file(liveryFile("Livery_3-99.png")));
     EXPECT_EQ(livery(3), 0);
-    const std::string saved = "<color=orange>Saved Successfully!</color>" + (liveryFolder() / "").string() + "Livery_3-99.png";
+    const std::string saved =
+        "<color=orange>Saved Successfully!</color>" + (liveryFolder() / "").string() + "Livery_3-99.png";
     EXPECT_NE(std::find(logLines.begin(), logLines.end(), saved), logLines.end());
     frames(10);
     EXPECT_FALSE(painter->saving) << "ShowCursor ran 0.1 s after the merge";
@@ -269,8 +270,8 @@ TEST_F(Painter, ReopeningKeepsTheBackground) {
 TEST_F(Painter, RotationSnapsNearTheQuarterTurns) {
     start();
     painter->rotationText = &engine::SceneObject::create("RotationText").addComponent<engine::Text>();
-    const std::pair<float, float> cases[] = {{88, 90},    {95, 95},   {85, 85},   {180.5f, 180}, {175.01f, 180},
-                                             {185, 185},  {266, 270}, {275, 275}, {33, 33}};
+    const std::pair<float, float> cases[] = {{88, 90},   {95, 95},   {85, 85},   {180.5f, 180}, {175.01f, 180},
+                                             {185, 185}, {266, 270}, {275, 275}, {33, 33}};
     for (auto [in, out] : cases) {
         SCOPED_TRACE(in);
         painter->SetBrushRotation(in);
@@ -318,10 +319,11 @@ TEST_F(Painter, ZonesByExactNameAndArrowsByZone) {
         const char* zone;
         void (TexturePainter::*arrow)(float);
         Vector3 delta;
-    } moves[] = {{"Right", &TexturePainter::MoveBrushRight, {-1, 0, 0}}, {"Left", &TexturePainter::MoveBrushRight, {1, 0, 0}},
-                 {"Hood", &TexturePainter::MoveBrushLeft, {-1, 0, 0}},   {"Back", &TexturePainter::MoveBrushLeft, {0, -1, 0}},
-                 {"Front", &TexturePainter::MoveBrushUp, {1, 0, 0}},     {"Back", &TexturePainter::MoveBrushUp, {-1, 0, 0}},
-                 {"Right", &TexturePainter::MoveBrushDown, {0, 1, 0}},   {"Front", &TexturePainter::MoveBrushDown, {-1, 0, 0}}};
+    } moves[] = {
+        {"Right", &TexturePainter::MoveBrushRight, {-1, 0, 0}}, {"Left", &TexturePainter::MoveBrushRight, {1, 0, 0}},
+        {"Hood", &TexturePainter::MoveBrushLeft, {-1, 0, 0}},   {"Back", &TexturePainter::MoveBrushLeft, {0, -1, 0}},
+        {"Front", &TexturePainter::MoveBrushUp, {1, 0, 0}},     {"Back", &TexturePainter::MoveBrushUp, {-1, 0, 0}},
+        {"Right", &TexturePainter::MoveBrushDown, {0, 1, 0}},   {"Front", &TexturePainter::MoveBrushDown, {-1, 0, 0}}};
     for (const auto& m : moves) {
         SCOPED_TRACE(m.zone);
         painter->BrushZone(m.zone);

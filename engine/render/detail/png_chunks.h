@@ -1,4 +1,5 @@
-// engine/render/detail/png_chunks.h — our own PNG chunk writer and the matching fast reader. engine/render/png_codec.cpp uses them; tests may call them directly.
+// engine/render/detail/png_chunks.h — our own PNG chunk writer and the matching fast reader.
+// engine/render/png_codec.cpp uses them; tests may call them directly.
 //
 // libpng filters and deflates row by row through zlib: a 1024x1024 livery took 73 ms to encode and
 // 13 ms to decode. Filter None and a deflater that looks only at the pixel before and the row above

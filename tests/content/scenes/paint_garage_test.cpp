@@ -126,8 +126,10 @@ TEST(LiveryLayout, ADividedBoxMapsEachFaceIntoItsRectangle) {
     const struct {
         content::BodyFace face;
         engine::Vector3 from, direction;
-    } faces[] = {{content::BodyFace::Right, {3, 0, 0}, {-1, 0, 0}}, {content::BodyFace::Left, {-3, 0, 0}, {1, 0, 0}},
-                 {content::BodyFace::Top, {0, 3, 0}, {0, -1, 0}},   {content::BodyFace::Front, {0, 0, 5}, {0, 0, -1}},
+    } faces[] = {{content::BodyFace::Right, {3, 0, 0}, {-1, 0, 0}},
+                 {content::BodyFace::Left, {-3, 0, 0}, {1, 0, 0}},
+                 {content::BodyFace::Top, {0, 3, 0}, {0, -1, 0}},
+                 {content::BodyFace::Front, {0, 0, 5}, {0, 0, -1}},
                  {content::BodyFace::Back, {0, 0, -5}, {0, 0, 1}}};
     for (const auto& f : faces) {
         SCOPED_TRACE(static_cast<int>(f.face));

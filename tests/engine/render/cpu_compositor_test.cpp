@@ -102,7 +102,7 @@ TEST_F(Canvas, StampsBlendOverTheBackgroundQuadInOrder) {
     const Texture& image = compose();
     expectColor(at(image, 56, 32), Color::blue());
     expectColor(at(image, 4, 32), Color::red());
-    expectColor(at(image, 48, 48), Color::blue()); // the other layer's stamp is not drawn
+    expectColor(at(image, 48, 48), Color::blue());      // the other layer's stamp is not drawn
     expectColor(at(image, 13, 26), {0.5f, 0.5f, 0, 1}); // half green over red
     expectColor(at(image, 16, 32), Color::white());
 }
@@ -126,7 +126,8 @@ TEST_F(Canvas, NoPixelOfAStampIsDrawnTwice) {
 TEST_F(Canvas, DrawingWhatChangedMatchesAFullRedraw) {
     std::vector<SpriteRenderer*> stamps;
     for (int i = 0; i < 12; ++i)
-        stamps.push_back(&stamp({-0.4f + 0.07f * i, -0.3f + 0.05f * i}, {0.1f * i, 0.5f, 1 - 0.08f * i, 0.7f}, 0.2f, i));
+        stamps.push_back(
+            &stamp({-0.4f + 0.07f * i, -0.3f + 0.05f * i}, {0.1f * i, 0.5f, 1 - 0.08f * i, 0.7f}, 0.2f, i));
     compose();
     const uint64_t revision = camera->targetTexture->texture()->revision();
     compose();
@@ -137,14 +138,35 @@ TEST_F(Canvas, DrawingWhatChangedMatchesAFullRedraw) {
         std::function<void()> change;
     };
     const Step steps[] = {
-        {"a stamp added", [&] { stamps.push_back(&stamp({0.3f, -0.2f}, {1, 0, 0, 1}, 0.3f, 20)); }},
-        {"a stamp moved", [&] { stamps[3]->transform().setLocalPosition({0.35f, 0.35f, 0}); }},
-        {"a stamp re-tinted", [&] { stamps[5]->color = {0, 0, 0, 0.4f}; }},
-        {"a stamp rotated", [&] { stamps[7]->transform().setLocalEulerAngles({0, 0, 45}); }},
-        {"the newest undone", [&] { destroyNow(stamps.back()->object()); stamps.pop_back(); }},
-        {"one in the middle undone", [&] { destroyNow(stamps[2]->object()); stamps.erase(stamps.begin() + 2); }},
+        {"a stamp added",
+         [&] {
+             stamps.push_back(&stamp({0.3f, -0.2f}, {1, 0, 0, 1}, 0.3f, 20));
+         }},
+        {"a stamp moved",
+         [&] {
+             stamps[3]->transform().setLocalPosition({0.35f, 0.35f, 0});
+         }},
+        {"a stamp re-tinted",
+         [&] {
+             stamps[5]->color = {0, 0, 0, 0.4f};
+         }},
+        {"a stamp rotated",
+         [&] {
+             stamps[7]->transform().setLocalEulerAngles({0, 0, 45});
+         }},
+        {"the newest undone",
+         [&] {
+             destroyNow(stamps.back()->object());
+             stamps.pop_back();
+         }},
+        {"one in the middle undone",
+         [&] {
+             destroyNow(stamps[2]->object());
+             stamps.erase(stamps.begin() + 2);
+         }},
         {"a stamp hidden", [&] { stamps[0]->object().setActive(false); }},
-        {"the sprite swapped", [&] {
+        {"the sprite swapped",
+         [&] {
              auto t = std::make_shared<Texture>(4, 4, Color::clear());
              t->setPixel(1, 1, Color::white());
              stamps[1]->sprite = Sprite::create(t, 4);

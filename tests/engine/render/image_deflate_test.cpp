@@ -20,7 +20,8 @@ std::vector<uint8_t> pngRows(int w, int h, const std::vector<uint8_t>& rgba, Row
     for (int y = 0; y < h; ++y) {
         const int source = order == RowOrder::TopFirst ? y : h - 1 - y;
         rows.push_back(0);
-        rows.insert(rows.end(), rgba.begin() + static_cast<long>(source * row), rgba.begin() + static_cast<long>((source + 1) * row));
+        rows.insert(rows.end(), rgba.begin() + static_cast<long>(source * row),
+                    rgba.begin() + static_cast<long>((source + 1) * row));
     }
     return rows;
 }
@@ -50,7 +51,8 @@ TEST(ImageDeflate, ZlibInflatesEveryShapeOfPicture) {
         {"flat picture", 300, 200, [](int, int) { return 0x80808080u; }},
         {"vertical stripes: matches from above", 97, 60, [](int x, int) { return x % 7 < 3 ? 0xffu : 0xff00u; }},
         {"noise: literals only", 61, 33, noise},
-        {"runs two pixels long", 128, 16, [](int x, int y) { return static_cast<uint32_t>((x / 2) * 2654435761u + y); }},
+        {"runs two pixels long", 128, 16,
+         [](int x, int y) { return static_cast<uint32_t>((x / 2) * 2654435761u + y); }},
         {"wider than the window: no match from above", 8200, 2, [](int x, int) { return x % 3 ? 0u : 0xffffffffu; }},
         {"empty: no pixels", 0, 0, [](int, int) { return 0u; }},
     };

@@ -53,7 +53,9 @@ std::vector<uint8_t> libpngWith(const RgbaImage& image, int filter) {
     return out;
 }
 
-uint32_t big32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t big32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 // Offset of the first chunk of `type`.
 size_t chunkAt(const std::vector<uint8_t>& png, const char* type) {
@@ -67,7 +69,7 @@ size_t chunkAt(const std::vector<uint8_t>& png, const char* type) {
 TEST(PngChunks, ReadsEveryFilterTypeAsLibpngWroteIt) {
     const RgbaImage picture = noisyPicture(37, 11);
     const std::pair<const char*, int> filters[] = {
-        {"none", PNG_FILTER_NONE}, {"sub", PNG_FILTER_SUB}, {"up", PNG_FILTER_UP},
+        {"none", PNG_FILTER_NONE},   {"sub", PNG_FILTER_SUB},     {"up", PNG_FILTER_UP},
         {"average", PNG_FILTER_AVG}, {"paeth", PNG_FILTER_PAETH}, {"adaptive", PNG_ALL_FILTERS},
     };
     for (auto [name, filter] : filters) {
