@@ -16,3 +16,6 @@ pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 find_library(NOISE_LIBRARY noise REQUIRED)
+# Whole-buffer inflate and the checksums for the livery PNGs: libpng took 13 ms to read a 1024x1024
+# livery back, libdeflate about three.
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)

@@ -8,7 +8,8 @@
 
 namespace content {
 
-// "button", "purchase", "refusal", "repair", and the fit sounds "fit1", "fit2", "fit3". Decoded once per run; a missing file logs once in
+// "button", "purchase", "refusal", "repair", the fit sounds "fit1", "fit2", "fit3", and "spray". Decoded once
+// per run; a missing file logs once in
 // loadAudioClip and that sound stays silent (null).
 std::shared_ptr<engine::AudioClip> interfaceSound(const std::string& name);
 

@@ -8,6 +8,7 @@
 #include "content/body_kit_models.h"
 #include "content/driving/car_assets.h"
 #include "content/driving/car_crash_parts.h"
+#include "content/paint_dressing.h"
 #include "content/primitives.h"
 #include "content/tuning_catalogue.h"
 #include "driving/smart_car_controller.h"
@@ -168,6 +169,8 @@ void buildCar(SceneObject& root, const DrivingCarDef& def) {
     auto& stance = root.addComponent<tuning::DetailsLoader>();
     stance.CarName = def.name;
     for (engine::WheelCollider* w : wheels) stance.colliers.push_back(w);
+
+    dressDrivingCar(root, def.number); // the paint shop's materials, neon and plate
 }
 
 std::string carTemplateName(int number) {

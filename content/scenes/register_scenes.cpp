@@ -11,6 +11,7 @@
 #include "content/scenes/test_track.h"
 #include "content/scenes/tuning_scene.h"
 #include "engine/core/scene.h"
+#include "paint/paint_scene_parts.h"
 
 namespace content {
 
@@ -26,6 +27,7 @@ void registerScenes() {
             registerCarTemplate(def);
     }
     engine::registerTemplate("Crate", sandbox::buildCrate);
+    engine::registerTemplate("DecalEntity", paint::buildDecalEntity);
 
     engine::SceneRegistry::add(kTuningScene, [] { buildTuningScene(carCatalogue()); });
     engine::SceneRegistry::add(std::string(kTestTrackScene),

@@ -5,12 +5,14 @@
 //   | Main Camera, Sun
 //   | Canvas: main menu (roster, Drive, shop buttons), the shops' panels, not-enough-money panel,
 //   |   cheat console, hidden menu, damage panel
+//   | Paint shop and livery painter on the Garage object, their panels and the livery canvas
 #include "content/scenes/tuning_scene.h"
 
 #include "content/category_pictures.h"
 #include "content/interface_sounds.h"
 #include "content/placeholder_car.h"
 #include "content/tuning_catalogue.h"
+#include "content/scenes/paint_garage.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/ui/canvas.h"
@@ -148,6 +150,12 @@ void buildTuningScene(const std::vector<CarEntry>& cars) {
     tuning::shareNotMoneyPanel(shops, *selector.NotMoney.get());
     garage::addCheatConsole(canvas, garageObject.cheat);
     garage::addDamagePanel(canvas, garageObject.repair, mainMenu);
+
+    // Paint shop and livery painter: after the selector on the Garage object, so they start after it.
+    std::vector<engine::SceneObject*> carModels;
+    for (const garage::GarageCar& car : lists.roster) carModels.push_back(car.model);
+    addPaintAndLivery(selector.object(), selector, carModels, *camera.getComponent<engine::Camera>(), canvas,
+                      mainMenu);
 }
 
 } // namespace content

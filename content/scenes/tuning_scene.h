@@ -10,6 +10,10 @@
 //   Cars/<car name>          placeholder model per car (Body with its Cabin, Tuning with the body kit,
 //                            four wheels, inactive Damage; content/placeholder_car.h)
 //   Main Camera, Sun         the camera turns to the part a shop works on (tuning/shop_camera.h)
+//   Canvas/MainMenu/Paint, Canvas/MainMenu/Livery, Canvas/PaintPanel, Canvas/LiveryPanel, LiveryCanvas
+//                            the paint shop and the livery painter (ChangeColor and TexturePainter on
+//                            Garage; paint/paint_scene_parts.h)
+//   Cars/<car name>          dressed in the car's shared paint (content/paint_dressing.h)
 #pragma once
 
 #include <vector>

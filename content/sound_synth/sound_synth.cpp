@@ -213,10 +213,35 @@ std::vector<float> crashSound(int variant) {
     return normalized(std::move(s), 0.85f);
 }
 
+std::vector<float> spraySound() {
+    std::vector<float> s(frames(0.85));
+    Noise noise{0x5EA5EEDu};
+    // The can shaken: two rattles of the ball inside.
+    addClick(s, noise, 0.0, 0.7, 0.006, 0.7);
+    addClick(s, noise, 0.09, 0.6, 0.006, 0.7);
+    // Then the hiss: bright noise (a first difference of noise leans to the highs), swelling in
+    // and dying away.
+    float last = 0;
+    for (size_t i = frames(0.2); i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate - 0.2;
+        const float n = noise.next();
+        const float bright = n - 0.7f * last;
+        last = n;
+        const double swell = std::min(1.0, t / 0.05) * std::exp(-t / 0.35);
+        s[i] += static_cast<float>(0.35 * swell) * bright;
+    }
+    return normalized(std::move(s), 0.7f);
+}
+
 std::vector<Sound> allSounds() {
-    return {{"button", buttonSound()},      {"purchase", purchaseSound()}, {"refusal", refusalSound()},
-            {"repair", repairSound()},      {"fit1", fitRatchetSound()},   {"fit2", fitImpactSound()},
-            {"fit3", fitClunkSound()}};
+    return {{"button", buttonSound()},
+            {"purchase", purchaseSound()},
+            {"refusal", refusalSound()},
+            {"repair", repairSound()},
+            {"fit1", fitRatchetSound()},
+            {"fit2", fitImpactSound()},
+            {"fit3", fitClunkSound()},
+            {"spray", spraySound()}};
 }
 
 } // namespace content::synth

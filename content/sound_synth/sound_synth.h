@@ -27,6 +27,7 @@ std::vector<float> repairSound();   // a ratchet of wrench clicks, then a rising
 std::vector<float> fitRatchetSound(); // a speeding ratchet and a seating clunk, ~0.7 s
 std::vector<float> fitImpactSound();  // two bursts of an impact wrench, ~0.6 s
 std::vector<float> fitClunkSound();   // a part dropped into place, a bolt snapped home, ~0.5 s
+std::vector<float> spraySound();    // a spray can shaken, then its hiss, ~0.85 s
 
 // All the interface sounds, in a fixed order.
 std::vector<Sound> allSounds();

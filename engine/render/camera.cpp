@@ -7,6 +7,7 @@
 #include "engine/render/detail/render_backend.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -90,6 +91,14 @@ Vector3 Camera::screenToWorldPoint(Vector3 screenPoint) const {
 }
 
 void Camera::render() {
+    if (composeOnCpu) {
+        if (targetTexture) {
+            Texture& image = *targetTexture->texture();
+            m_compositor.compositor.compose(*this, image);
+            targetTexture->markComposed();
+        }
+        return;
+    }
     if (detail::RenderBackend* backend = detail::renderBackend()) {
         backend->renderCamera(*this);
         return;

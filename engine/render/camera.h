@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/cpu_compositor.h"
 
 namespace engine {
 
@@ -44,6 +45,10 @@ class Camera final : public Component {
     ENGINE_FIELD(Vector4, viewport){0, 0, 1, 1};       // x, y, width, height as fractions of the target
     ENGINE_FIELD(std::shared_ptr<RenderTexture>, targetTexture);
     ENGINE_FIELD(bool, isMain) = false; // Camera::main() picks the first enabled one
+    // Drawn by render() alone, on the CPU, into targetTexture->texture() (engine/render/cpu_compositor.h):
+    // the same pixels in the window and headless, and nothing drawn in frames where nothing changed.
+    // The GPU renderer leaves such a camera out of its frames.
+    ENGINE_FIELD(bool, composeOnCpu) = false;
 
     // The scene's main camera: the first enabled camera marked isMain, active in its hierarchy;
     // nullptr when there is none.
@@ -62,12 +67,21 @@ class Camera final : public Component {
     Vector3 screenToWorldPoint(Vector3 screenPoint) const; // z = distance in front of the camera
     Vector3 worldToViewportPoint(Vector3 worldPoint) const; // 0..1 over the viewport
 
-    // Draws now (the livery canvas renders on demand). Headless it only clears its target texture.
+    // Draws now (the livery canvas renders on demand). Headless it only clears its target texture,
+    // unless composeOnCpu.
     void render();
 
     void operations(OperationVisitor& o) override { o("Render", &Camera::render); }
 
 private:
+    // A copy composes afresh: the cache describes what this camera drew into its texture.
+    struct CompositorSlot {
+        CpuCompositor compositor;
+        CompositorSlot() = default;
+        CompositorSlot(const CompositorSlot&) {}
+        CompositorSlot& operator=(const CompositorSlot&) { return *this; }
+    } m_compositor;
+
     // Camera-space point (x right, y up, z forward) to world and back.
     Vector3 viewToWorld(Vector3 p) const;
     Vector3 worldToView(Vector3 p) const;

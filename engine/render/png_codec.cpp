@@ -1,6 +1,8 @@
 // decodePng(data)
 //   | signature checked before libpng sees the data (a clear line for "not a PNG")
 //   | chunk lengths walked before libpng sees them: none may state more bytes than the data holds
+//   | sound 8-bit RGBA files read by our own reader (detail/png_chunks.h); every other file, and any
+//   |   file that reader does not vouch for, goes on to libpng, whose refusals stay the authority
 //   | user limits set: width, height, chunk cache, chunk allocation; ancillary chunks we never use skipped
 //   | IHDR read; decoded size checked against maxBytes before any pixel buffer exists
 //   | transforms to 8-bit RGBA; rows read (interlace passes handled by libpng)
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/png_chunks.h"
 
 namespace engine {
 
@@ -25,6 +28,7 @@ struct ReadState {
     std::span<const uint8_t> data;
     size_t offset = 0;
     std::vector<png_bytep> rows; // here, outside the setjmp frame, so a longjmp leaks nothing
+    RowOrder order = RowOrder::TopFirst;
     char message[256] = {};
 };
 
@@ -123,7 +127,10 @@ bool decodeInto(png_structp png, png_infop info, const PngLimits& limits, RgbaIm
     out.height = static_cast<int>(h);
     out.rgba.resize(static_cast<size_t>(w) * h * 4); // bad_alloc cannot happen: size is within maxBytes
     state.rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) state.rows[y] = out.rgba.data() + static_cast<size_t>(y) * w * 4;
+    for (png_uint_32 y = 0; y < h; ++y) {
+        const png_uint_32 target = state.order == RowOrder::TopFirst ? y : h - 1 - y;
+        state.rows[y] = out.rgba.data() + static_cast<size_t>(target) * w * 4;
+    }
     png_read_image(png, state.rows.data());
     png_read_end(png, nullptr);
     return true;
@@ -131,7 +138,8 @@ bool decodeInto(png_structp png, png_infop info, const PngLimits& limits, RgbaIm
 
 } // namespace
 
-std::optional<RgbaImage> decodePng(std::span<const uint8_t> data, std::string_view what, const PngLimits& limits) {
+std::optional<RgbaImage> decodePng(std::span<const uint8_t> data, std::string_view what, const PngLimits& limits,
+                                   RowOrder rows) {
     const std::string name(what);
     if (std::string bad = describeSignature(data); !bad.empty()) {
         log("IMAGE: " + name + ": " + bad);
@@ -141,8 +149,18 @@ std::optional<RgbaImage> decodePng(std::span<const uint8_t> data, std::string_vi
         log("IMAGE: " + name + ": " + bad);
         return std::nullopt;
     }
+    {
+        RgbaImage image;
+        std::string reason;
+        switch (detail::readPngChunks(data, limits, rows, image, reason)) {
+        case detail::FastRead::Decoded: return image;
+        case detail::FastRead::OverLimit: log("IMAGE: " + name + ": " + reason); return std::nullopt;
+        case detail::FastRead::NotHandled: break;
+        }
+    }
     ReadState state;
     state.data = data;
+    state.order = rows;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, onError, onWarning);
     if (!png) {
         log("IMAGE: " + name + ": out of memory starting the decoder");
@@ -159,58 +177,18 @@ std::optional<RgbaImage> decodePng(std::span<const uint8_t> data, std::string_vi
     return image;
 }
 
-namespace {
-
-struct WriteState {
-    std::vector<uint8_t>* out;
-    char message[256] = {};
-};
-
-void writeBytes(png_structp png, png_bytep bytes, png_size_t count) {
-    auto* state = static_cast<WriteState*>(png_get_io_ptr(png));
-    state->out->insert(state->out->end(), bytes, bytes + count);
-}
-void flushNothing(png_structp) {}
-
-void onWriteError(png_structp png, png_const_charp message) {
-    auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
-    if (state) std::snprintf(state->message, sizeof state->message, "%s", message);
-    png_longjmp(png, 1);
+std::vector<uint8_t> encodePng(const RgbaImage& image, RowOrder rows) {
+    return encodePng(image.width, image.height, image.rgba, rows);
 }
 
-bool encodeInto(png_structp png, png_infop info, const RgbaImage& image, WriteState& state) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, &state, writeBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Speed over size: screenshots and liveries are written while the game runs.
-    png_set_compression_level(png, 3);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, const_cast<png_bytep>(image.rgba.data() + static_cast<size_t>(y) * image.width * 4));
-    png_write_end(png, nullptr);
-    return true;
-}
-
-} // namespace
-
-std::vector<uint8_t> encodePng(const RgbaImage& image) {
-    std::vector<uint8_t> bytes;
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
-        log("IMAGE: cannot encode a " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-            " image with " + std::to_string(image.rgba.size()) + " bytes of pixels");
-        return bytes;
+std::vector<uint8_t> encodePng(int width, int height, std::span<const uint8_t> rgba, RowOrder rows) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) {
+        log("IMAGE: cannot encode a " + std::to_string(width) + "x" + std::to_string(height) + " image with " +
+            std::to_string(rgba.size()) + " bytes of pixels");
+        return {};
     }
-    WriteState state{&bytes};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, onWriteError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && encodeInto(png, info, image, state);
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (!ok) {
-        log(std::string("IMAGE: encoding failed: ") + (state.message[0] ? state.message : "out of memory"));
-        bytes.clear();
-    }
+    std::vector<uint8_t> bytes = detail::writePngChunks(width, height, rgba, rows);
+    if (bytes.empty()) log("IMAGE: encoding failed: out of memory");
     return bytes;
 }
 

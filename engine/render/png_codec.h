@@ -1,7 +1,11 @@
-// engine/render/png_codec.h — PNG files in and out, through libpng with hard limits.
+// engine/render/png_codec.h — PNG files in and out: our own chunk writer and fast reader over
+// libdeflate (detail/png_chunks.h), libpng for every other layout, with hard limits.
 //
-// Decoding accepts every standard colour type and bit depth (palette, grey, 16-bit, interlaced,
-// transparency chunks) and yields 8-bit RGBA. Files that are malformed, truncated, or larger than
+// Encoding writes 8-bit RGBA with filter None through a deflater that looks where images repeat
+// (detail/image_deflate.h): a 1024x1024 livery in a few milliseconds. Decoding reads that layout (and
+// any sound 8-bit RGBA file) with libdeflate instead of libpng, and accepts every standard colour
+// type and bit depth (palette, grey, 16-bit, interlaced, transparency chunks) through libpng, always
+// yielding 8-bit RGBA. Files that are malformed, truncated, or larger than
 // the limits below are refused with one "IMAGE: ..." log line; nothing in a file can make the decoder
 // allocate more than the limits allow. Safe on any thread (no shared state).
 #pragma once
@@ -25,13 +29,19 @@ struct PngLimits {
 struct RgbaImage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba; // width * height * 4, top row first (file order)
+    std::vector<uint8_t> rgba; // width * height * 4, top row first (file order) unless a RowOrder says otherwise
 };
+
+// How the rows of RgbaImage::rgba are laid out. Textures keep row 0 at the bottom; naming it here
+// saves them a 4 MB flip on every livery load and save.
+enum class RowOrder { TopFirst, BottomFirst };
 
 // `what` names the data in the log line ("car_03.png").
 [[nodiscard]] std::optional<RgbaImage> decodePng(std::span<const uint8_t> data, std::string_view what = "PNG data",
-                                             const PngLimits& limits = {});
+                                             const PngLimits& limits = {}, RowOrder rows = RowOrder::TopFirst);
 // Empty (with a log line) for an image without pixels or with a wrong buffer size.
-[[nodiscard]] std::vector<uint8_t> encodePng(const RgbaImage& image);
+[[nodiscard]] std::vector<uint8_t> encodePng(const RgbaImage& image, RowOrder rows = RowOrder::TopFirst);
+// The same for pixels held elsewhere (a texture), without copying them first.
+[[nodiscard]] std::vector<uint8_t> encodePng(int width, int height, std::span<const uint8_t> rgba, RowOrder rows);
 
 } // namespace engine

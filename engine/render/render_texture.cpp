@@ -26,10 +26,29 @@ void RenderTexture::resize(int width, int height) {
     m_width = std::max(1, width);
     m_height = std::max(1, height);
     headlessContents.reset();
+    m_composed = false;
     ++m_revision;
 }
 
+const std::shared_ptr<Texture>& RenderTexture::texture() {
+    if (!m_texture) {
+        m_texture = std::make_shared<Texture>(m_width, m_height, Color::clear());
+        m_texture->name = name;
+        m_texture->wrapMode = WrapMode::Clamp; // a canvas does not tile
+        m_texture->mipmaps = false;
+    }
+    return m_texture;
+}
+
 bool RenderTexture::readPixels(Texture& into) const {
+    if (m_composed && m_texture) {
+        const std::string keptName = into.name;
+        into.resize(m_width, m_height);
+        std::copy(m_texture->data().begin(), m_texture->data().end(), into.data().begin());
+        into.name = keptName;
+        into.apply();
+        return true;
+    }
     if (detail::RenderBackend* backend = detail::renderBackend()) {
         if (backend->readPixels(*this, into)) {
             into.apply();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -31,12 +32,20 @@ public:
     // log line, when nothing has rendered into this texture yet.
     bool readPixels(Texture& into) const;
 
+    // The image as a texture a material can show (the livery canvas on the car's body). A camera that
+    // composes on the CPU (Camera::composeOnCpu) draws into it; readPixels() then reads it too.
+    const std::shared_ptr<Texture>& texture();
+    // Called by such a camera after drawing into texture().
+    void markComposed() { m_composed = true; }
+
     uint64_t revision() const { return m_revision; }
 
     // Headless stand-in for the GPU image: the colour of the last clear.
     std::optional<Color> headlessContents;
 
 private:
+    std::shared_ptr<Texture> m_texture;
+    bool m_composed = false;
     int m_width;
     int m_height;
     int m_depth;

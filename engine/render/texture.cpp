@@ -82,25 +82,23 @@ std::vector<Color> Texture::getPixels() const {
 }
 
 bool Texture::loadImage(std::span<const uint8_t> png) {
-    std::optional<RgbaImage> image = decodePng(png, name.empty() ? "texture" : name);
+    return loadImage(png, {});
+}
+
+bool Texture::loadImage(std::span<const uint8_t> png, const PngLimits& limits) {
+    // File rows run top down, ours bottom up: the decoder writes them in our order.
+    std::optional<RgbaImage> image = decodePng(png, name.empty() ? "texture" : name, limits, RowOrder::BottomFirst);
     if (!image) return false;
     m_width = image->width;
     m_height = image->height;
-    m_rgba.resize(image->rgba.size());
-    const size_t row = static_cast<size_t>(m_width) * 4;
-    for (int y = 0; y < m_height; ++y) // file rows run top down, ours bottom up
-        std::copy_n(&image->rgba[static_cast<size_t>(m_height - 1 - y) * row], row, &m_rgba[y * row]);
+    m_rgba = std::move(image->rgba);
     apply();
     return true;
 }
 
 std::vector<uint8_t> Texture::encodeToPng() const {
     if (m_width == 0 || m_height == 0) return {};
-    RgbaImage image{m_width, m_height, std::vector<uint8_t>(m_rgba.size())};
-    const size_t row = static_cast<size_t>(m_width) * 4;
-    for (int y = 0; y < m_height; ++y)
-        std::copy_n(&m_rgba[static_cast<size_t>(m_height - 1 - y) * row], row, &image.rgba[y * row]);
-    return encodePng(image);
+    return encodePng(m_width, m_height, m_rgba, RowOrder::BottomFirst);
 }
 
 std::shared_ptr<Texture> Texture::loadPngFile(const std::filesystem::path& file) {

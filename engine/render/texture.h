@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/png_codec.h"
 
 namespace engine {
 
@@ -57,6 +58,8 @@ public:
     // Replaces size and pixels with a PNG image. False, with one "IMAGE: ..." log line and the
     // texture unchanged, for data that is not a PNG within the decoder's limits.
     bool loadImage(std::span<const uint8_t> png);
+    // The same within other limits (the livery loader refuses anything over 4096x4096).
+    bool loadImage(std::span<const uint8_t> png, const PngLimits& limits);
     // PNG of the current pixels (8-bit RGBA); empty for a 0x0 texture.
     std::vector<uint8_t> encodeToPng() const;
 

@@ -24,7 +24,8 @@ TEST(SoundSynth, SoundsAreShortLoudEnoughAndEndQuietly) {
     };
     const Case cases[] = {
         {"button", 0.05f, 0.15f}, {"purchase", 0.3f, 1.0f}, {"refusal", 0.3f, 0.8f}, {"repair", 0.5f, 1.2f},
-        {"fit1", 0.4f, 1.0f},     {"fit2", 0.4f, 1.0f},     {"fit3", 0.3f, 0.8f}};
+        {"fit1", 0.4f, 1.0f},     {"fit2", 0.4f, 1.0f},     {"fit3", 0.3f, 0.8f},
+        {"spray", 0.5f, 1.2f}};
     const std::vector<Sound> sounds = allSounds();
     ASSERT_EQ(sounds.size(), std::size(cases));
     for (size_t i = 0; i < sounds.size(); ++i) {

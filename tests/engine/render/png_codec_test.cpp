@@ -98,6 +98,8 @@ TEST_F(PngSuite, EncodingsOfOnePictureDecodeAlike) {
         {"basn2c16.png", "basi2c16.png"}, {"basn3p01.png", "basi3p01.png"}, {"basn3p08.png", "basi3p08.png"},
         {"basn4a08.png", "basi4a08.png"}, {"basn6a16.png", "basi6a16.png"}, {"z00n2c08.png", "z09n2c08.png"},
         {"basn0g16.png", "oi9n0g16.png"}, {"basn2c16.png", "oi4n2c16.png"}, {"s35n3p04.png", "s35i3p04.png"},
+        // 8-bit RGBA: our own reader against libpng's de-interlacing of the same picture.
+        {"basn6a08.png", "basi6a08.png"},
     };
     for (auto [a, b] : same) {
         SCOPED_TRACE(std::string(a) + " vs " + b);
