@@ -2,13 +2,15 @@
 // and the frame shows it there, on the car's body, drawn from the canvas the CPU composed.
 #include <gtest/gtest.h>
 
-#include "engine/render/mesh_renderer.h"
-
+#include <algorithm>
 #include <filesystem>
 
 #include "content/scenes/register_scenes.h"
+#include "engine/render/mesh_renderer.h"
 #include "content/scenes/tuning_scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/cpu_compositor.h"
+#include "engine/render/render_texture.h"
 #include "engine/save/save_store.h"
 #include "engine/ui/ui.h"
 #include "paint/change_color.h"
@@ -95,4 +97,12 @@ TEST_F(PainterWindow, AClickOnTheCarShowsTheStampThere) {
     EXPECT_GT(plain.g, 120) << "the side is white before";
     EXPECT_GT(stamped.r, 2 * stamped.g + 20) << "red after: " << stamped.r << "," << stamped.g << "," << stamped.b;
     EXPECT_LT(stamped.g, plain.g / 2);
+
+    // The canvas the window showed is the very image a headless run composes from the same scene.
+    engine::CpuCompositor fresh;
+    engine::Texture headless;
+    fresh.compose(*painter->canvasCam, headless);
+    const auto& shown = *painter->canvasTexture->texture();
+    ASSERT_EQ(headless.data().size(), shown.data().size());
+    EXPECT_TRUE(std::equal(headless.data().begin(), headless.data().end(), shown.data().begin()));
 }
