@@ -21,6 +21,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -204,17 +205,46 @@ public:
     std::span<const CameraView> views() const { return {m_views.data(), static_cast<size_t>(m_viewCount)}; }
 
 private:
-    void collectObjects(const SceneScan& scan);
-    void collectShadowPass(const SceneScan& scan);
-    void collectView(CameraView& view, Camera& camera, const SceneScan& scan, const DrawListDef& def,
-                     bool shadowMapReady);
-    CameraView& nextView();
+    // What the one pass over the renderers tests each object against, per view.
+    struct ViewCulling {
+        std::array<glm::vec4, 6> planes; // the camera's frustum
+        uint32_t mask = 0;               // its culling mask
+    };
+    // The shadow map's box while the casters are found; `eye` is the viewer's position.
+    struct ShadowFit {
+        bool wanted = false; // quality, a viewer and a shadow-casting sun
+        Vector3 eye;
+        Vector3 lo, hi;
+        bool any = false;
+    };
+
+    void buildFrame(const SceneScan& scan, const DrawListDef& def, const std::vector<MeshRenderer*>* listed,
+                    bool withShadow, bool shadowMapReady);
+    CameraView& prepareView(Camera& camera, const SceneScan& scan, const DrawListDef& def);
+    void prepareShadow(const SceneScan& scan);
+    void collectObjects(const std::vector<MeshRenderer*>* listed);
+    void addObject(const MeshRenderer& renderer);
+    void addDraws(CameraView& view, const DrawObject& object, uint32_t index);
+    void finishShadow();
+    void finishView(CameraView& view, const SceneScan& scan, const DrawListDef& def, bool shadowMapReady);
 
     std::vector<DrawObject> m_objects;
     ShadowPass m_shadow;
     std::vector<CameraView> m_views; // the first m_viewCount are this build's; the rest keep storage
     int m_viewCount = 0;
     std::set<ObjectId> m_reported; // objects a bad-input line was logged for
+
+    // Kept between builds for their storage.
+    SceneScan m_scan;
+    std::vector<ViewCulling> m_culling; // beside m_views
+    ShadowFit m_shadowFit;
+    std::vector<std::pair<const Light*, float>> m_rankedLights;
+    std::vector<std::pair<float, Projector*>> m_projectorsByDistance;
+    std::vector<std::pair<const SpriteRenderer*, float>> m_sprites;
+    std::vector<std::pair<float, uint32_t>> m_particleOrder;
+    // Renderers share a handful of meshes: whether the last one seen has triangles, for this build.
+    const Mesh* m_lastMesh = nullptr;
+    bool m_lastMeshHasTriangles = false;
 };
 
 } // namespace engine
