@@ -75,6 +75,15 @@ Bounds transformBounds(const glm::mat4& m, const Bounds& local) {
     return {fromGlm(center), fromGlm(extents)};
 }
 
+// length() and distance() as engine/core computes them, to the bit, but inlined: they are asked
+// twice per shadow caster and once per draw, and the call across files cost more than the root.
+float inlineLength(Vector3 v) {
+    return std::sqrt(dot(v, v));
+}
+float inlineDistance(Vector3 a, Vector3 b) {
+    return inlineLength(b - a);
+}
+
 uint32_t layerBit(int layer) {
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
@@ -119,12 +128,6 @@ Bounds clipVolumeBounds(const glm::mat4& viewProjection) {
     return Bounds::fromMinMax(lo, hi);
 }
 
-bool hasTriangles(const Mesh& mesh) {
-    for (int s = 0; s < mesh.subMeshCount(); ++s)
-        if (!mesh.triangles(s).empty()) return true;
-    return false;
-}
-
 // Once per object, not once per frame: the console stays readable while the scene runs on.
 void reportOnce(std::set<ObjectId>& reported, ObjectId about, const std::string& line) {
     if (reported.insert(about).second) log(line);
@@ -133,10 +136,14 @@ void reportOnce(std::set<ObjectId>& reported, ObjectId about, const std::string&
 // The object's MeshFilter, as getComponent<MeshFilter>() finds it. MeshFilter is final and
 // component names are unique, so comparing the name is the same test as its dynamic_cast at a
 // fraction of the cost (a length differs before any character does), which adds up over twenty
-// thousand renderers a frame. A destroyed component has already left the object's list.
+// thousand renderers a frame. A destroyed component has already left the object's list. The first
+// component is always the Transform: asking its name would cost a cache miss on a line of it that
+// nothing else here reads.
 const MeshFilter* meshFilterOf(const SceneObject& object) {
-    for (const auto& c : object.components())
-        if (c->typeName() == MeshFilter::staticTypeName()) return static_cast<const MeshFilter*>(c.get());
+    const auto& components = object.components();
+    for (size_t i = 1; i < components.size(); ++i)
+        if (components[i]->typeName() == MeshFilter::staticTypeName())
+            return static_cast<const MeshFilter*>(components[i].get());
     return nullptr;
 }
 
@@ -350,9 +357,6 @@ constexpr float kShadowReach = 80.0f;
 
 void DrawList::collectObjects(const std::vector<MeshRenderer*>* listed) {
     m_objects.clear();
-    // What the previous build saw: that mesh may be gone and its address taken by another.
-    m_lastMesh = nullptr;
-    m_lastMeshHasTriangles = false;
     if (listed) {
         m_objects.reserve(listed->size());
         for (const MeshRenderer* r : *listed)
@@ -372,11 +376,7 @@ void DrawList::addObject(const MeshRenderer& r) {
     const SceneObject& owner = r.object();
     const MeshFilter* filter = meshFilterOf(owner);
     const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
-    if (mesh != m_lastMesh) {
-        m_lastMesh = mesh;
-        m_lastMeshHasTriangles = mesh && hasTriangles(*mesh);
-    }
-    const bool hasMesh = m_lastMeshHasTriangles;
+    const bool hasMesh = mesh && mesh->hasTriangles();
     const glm::mat4 model = modelMatrix(owner.transform());
     const uint32_t index = static_cast<uint32_t>(m_objects.size());
     // Built whole in one go: filling a default-made entry field by field costs a clear of it first.
@@ -401,7 +401,7 @@ void DrawList::addObject(const MeshRenderer& r) {
         const Bounds& b = o.bounds;
         // Casters without a mesh still widen the box, as they always have: the map's texels stay
         // where they were.
-        if (!(distance(b.center, fit.eye) - length(b.extents) > kShadowReach)) {
+        if (!(inlineDistance(b.center, fit.eye) - inlineLength(b.extents) > kShadowReach)) {
             fit.any = true;
             if (o.filter) m_shadow.casters.push_back(index);
             const Vector3 bl = b.min(), bh = b.max();
@@ -418,7 +418,7 @@ void DrawList::addObject(const MeshRenderer& r) {
 }
 
 void DrawList::addDraws(CameraView& v, const DrawObject& o, uint32_t index) {
-    const float dist = distance(o.bounds.center, v.eye);
+    const float dist = inlineDistance(o.bounds.center, v.eye);
     bool projected = false;
     for (const ProjectorDraw& p : v.projectors) projected = projected || boxesOverlap(o.bounds, p.volume);
     const auto& materials = o.materials;

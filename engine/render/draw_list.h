@@ -242,9 +242,6 @@ private:
     std::vector<std::pair<float, Projector*>> m_projectorsByDistance;
     std::vector<std::pair<const SpriteRenderer*, float>> m_sprites;
     std::vector<std::pair<float, uint32_t>> m_particleOrder;
-    // Renderers share a handful of meshes: whether the last one seen has triangles, for this build.
-    const Mesh* m_lastMesh = nullptr;
-    bool m_lastMeshHasTriangles = false;
 };
 
 } // namespace engine
