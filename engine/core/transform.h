@@ -114,13 +114,15 @@ private:
     }
     void markSubtreeStale();
 
+    // First, on a cache line of their own: the draw list reads them for twenty thousand renderers
+    // a frame, and a pose straddling two lines cost two misses instead of one.
+    alignas(64) mutable bool m_worldStale = true;
+    mutable WorldPose m_world;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vector3 m_localPosition;
     Quaternion m_localRotation;
     Vector3 m_localScale = Vector3::one();
-    mutable bool m_worldStale = true;
-    mutable WorldPose m_world;
 };
 
 } // namespace engine
