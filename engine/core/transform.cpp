@@ -104,12 +104,18 @@ void Transform::markSubtreeStale() {
     for (Transform* c : m_children) c->markWorldStale();
 }
 
+namespace {
+// One counter for every transform, so that a stamp never repeats, even on a transform made at the
+// address of a destroyed one.
+uint64_t g_lastWorldPoseVersion = 0;
+} // namespace
+
 void Transform::refreshWorld() const {
     const Vector3 s = m_localScale;
     const Vector3 localAxes[3] = {m_localRotation * Vector3{s.x, 0, 0}, m_localRotation * Vector3{0, s.y, 0},
                                   m_localRotation * Vector3{0, 0, s.z}};
     if (!m_parent) {
-        m_world = {m_localPosition, m_localRotation, s, {localAxes[0], localAxes[1], localAxes[2]}};
+        m_world = {0, m_localPosition, m_localRotation, s, {localAxes[0], localAxes[1], localAxes[2]}};
     } else {
         const WorldPose& p = m_parent->world();
         auto apply = [&p](Vector3 v) { return p.axes[0] * v.x + p.axes[1] * v.y + p.axes[2] * v.z; };
@@ -118,6 +124,7 @@ void Transform::refreshWorld() const {
         m_world.scale = scale(s, p.scale);
         for (int i = 0; i < 3; ++i) m_world.axes[i] = apply(localAxes[i]);
     }
+    m_world.version = ++g_lastWorldPoseVersion;
     m_worldStale = false;
 }
 

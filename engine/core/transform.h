@@ -6,6 +6,7 @@
 // The kept values live in the transform and are filled by const reads: main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,10 @@ class Transform final : public Component {
     Vector3 eulerAngles() const { return rotation().toEuler(); }
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::fromEuler(e)); }
     Vector3 worldScale() const { return world().scale; } // product of the scales up the chain (rotation ignored)
+    // A stamp taken from one engine-wide counter each time the world pose is derived anew, never 0:
+    // equal stamps mean the same pose of the same transform. Whatever is computed from the pose
+    // (a renderer's world box) keeps the stamp and recomputes only when it moved on.
+    uint64_t worldPoseVersion() const { return world().version; }
     void setPositionAndRotation(Vector3 p, Quaternion q);
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -94,6 +99,7 @@ private:
 
     // The world values derived from the chain of local poses.
     struct WorldPose {
+        uint64_t version = 0;
         Vector3 position;
         Quaternion rotation;    // the local rotations down the chain
         Vector3 scale;          // the local scales down the chain, multiplied axis by axis
