@@ -84,6 +84,11 @@ float inlineDistance(Vector3 a, Vector3 b) {
     return inlineLength(b - a);
 }
 
+// Bit for bit: a NaN box never matches, so it is recomputed rather than trusted.
+bool sameBounds(const Bounds& a, const Bounds& b) {
+    return a.center == b.center && a.extents == b.extents;
+}
+
 uint32_t layerBit(int layer) {
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
@@ -97,23 +102,6 @@ bool boxesOverlap(const Bounds& a, const Bounds& b) {
     return std::fabs(d.x) <= a.extents.x + b.extents.x && std::fabs(d.y) <= a.extents.y + b.extents.y &&
            std::fabs(d.z) <= a.extents.z + b.extents.z;
 }
-
-// Gribb-Hartmann planes of a view-projection matrix; a box is out when wholly behind one plane.
-struct Frustum {
-    std::array<glm::vec4, 6> planes;
-    explicit Frustum(const glm::mat4& m) {
-        glm::mat4 t = glm::transpose(m);
-        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    }
-    bool visible(const Bounds& b) const {
-        for (const glm::vec4& p : planes) {
-            glm::vec3 n(p);
-            float r = b.extents.x * std::fabs(n.x) + b.extents.y * std::fabs(n.y) + b.extents.z * std::fabs(n.z);
-            if (glm::dot(n, toGlm(b.center)) + p.w < -r) return false;
-        }
-        return true;
-    }
-};
 
 // The world box around a clip-space cube seen through `viewProjection`.
 Bounds clipVolumeBounds(const glm::mat4& viewProjection) {
@@ -377,43 +365,63 @@ void DrawList::addObject(const MeshRenderer& r) {
     const MeshFilter* filter = meshFilterOf(owner);
     const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
     const bool hasMesh = mesh && mesh->hasTriangles();
-    const glm::mat4 model = modelMatrix(owner.transform());
-    const uint32_t index = static_cast<uint32_t>(m_objects.size());
-    // Built whole in one go: filling a default-made entry field by field costs a clear of it first.
-    const DrawObject& o = m_objects.emplace_back(DrawObject{
-        .renderer = &r,
-        .filter = hasMesh ? filter : nullptr,
-        .mesh = hasMesh ? mesh : nullptr,
-        .materials = r.sharedMaterials,
-        .model = model,
-        .bounds = transformBounds(model, mesh ? mesh->bounds() : Bounds{}),
-        .layerBit = layerBit(owner.layer()),
-        .drawable = hasMesh && !r.sharedMaterials.empty(),
-        .castsShadows = r.castShadows,
-    });
-    if (!o.layerBit)
+    const Transform& t = owner.transform();
+    const Bounds local = mesh ? mesh->bounds() : Bounds{};
+    MeshRenderer::DrawCache& cache = r.m_drawCache;
+    const uint64_t poseVersion = t.worldPoseVersion();
+    if (cache.poseVersion != poseVersion || !sameBounds(cache.localBounds, local))
+        cache = {poseVersion, local, transformBounds(modelMatrix(t), local)};
+    const Bounds bounds = cache.worldBounds;
+    const uint32_t bit = layerBit(owner.layer());
+    if (!bit)
         reportOnce(m_reported, owner.id(),
                    "RENDER: " + owner.path() + " is on layer " + std::to_string(owner.layer()) +
                        ", outside 0..31; no camera draws it");
 
-    ShadowFit& fit = m_shadowFit;
-    if (fit.wanted && o.castsShadows) {
-        const Bounds& b = o.bounds;
-        // Casters without a mesh still widen the box, as they always have: the map's texels stay
-        // where they were.
-        if (!(inlineDistance(b.center, fit.eye) - inlineLength(b.extents) > kShadowReach)) {
-            fit.any = true;
-            if (o.filter) m_shadow.casters.push_back(index);
-            const Vector3 bl = b.min(), bh = b.max();
-            fit.lo = {std::min(fit.lo.x, bl.x), std::min(fit.lo.y, bl.y), std::min(fit.lo.z, bl.z)};
-            fit.hi = {std::max(fit.hi.x, bh.x), std::max(fit.hi.y, bh.y), std::max(fit.hi.z, bh.z)};
+    // Only a renderer that takes part in the frame gets an entry: most of a large scene is out of
+    // every view and far from the shadow's viewer, and writing their entries was a good part of
+    // the list's memory traffic.
+    uint32_t index = UINT32_MAX;
+    auto entry = [&]() -> const DrawObject& {
+        if (index == UINT32_MAX) {
+            index = static_cast<uint32_t>(m_objects.size());
+            // Built whole in one go: filling a default-made entry field by field costs a clear first.
+            m_objects.push_back(DrawObject{
+                .renderer = &r,
+                .filter = hasMesh ? filter : nullptr,
+                .mesh = hasMesh ? mesh : nullptr,
+                .materials = r.sharedMaterials,
+                .model = modelMatrix(t),
+                .bounds = bounds,
+                .layerBit = bit,
+                .drawable = hasMesh && !r.sharedMaterials.empty(),
+                .castsShadows = r.castShadows,
+            });
         }
+        return m_objects[index];
+    };
+
+    // The tests on the box come before those on the renderer's own fields: a renderer's fields
+    // straddle two cache lines, and most renderers fail a box test and never need the second.
+    ShadowFit& fit = m_shadowFit;
+    // Casters without a mesh still widen the box, as they always have: the map's texels stay where
+    // they were.
+    if (fit.wanted && !(inlineDistance(bounds.center, fit.eye) - inlineLength(bounds.extents) > kShadowReach) &&
+        r.castShadows) {
+        fit.any = true;
+        // On record even without a mesh: the box it widened can be read back.
+        if (entry().filter) m_shadow.casters.push_back(index);
+        const Vector3 bl = bounds.min(), bh = bounds.max();
+        fit.lo = {std::min(fit.lo.x, bl.x), std::min(fit.lo.y, bl.y), std::min(fit.lo.z, bl.z)};
+        fit.hi = {std::max(fit.hi.x, bh.x), std::max(fit.hi.y, bh.y), std::max(fit.hi.z, bh.z)};
     }
 
-    if (!o.drawable) return;
+    if (!hasMesh) return;
     for (size_t i = 0; i < m_culling.size(); ++i) {
         const ViewCulling& c = m_culling[i];
-        if ((c.mask & o.layerBit) && insideFrustum(c.planes, o.bounds)) addDraws(m_views[i], o, index);
+        if (!(c.mask & bit) || !insideFrustum(c.planes, bounds) || r.sharedMaterials.empty()) continue;
+        const DrawObject& o = entry();
+        addDraws(m_views[i], o, index);
     }
 }
 

@@ -8,8 +8,9 @@
 //   list.views()    per enabled camera, in drawing order: render-texture cameras first, then the
 //                   screen ones, each group by depth; a view holds the camera's matrices, clear,
 //                   lights, projectors, mesh draws in order and the sprite / text / particle quads
-//   list.objects()  per active mesh renderer its world data (model matrix, world box), shared by
-//                   the shadow pass and every view
+//   list.objects()  per mesh renderer the frame uses (a view draws it, or it is near the shadow's
+//                   viewer) its world data (model matrix, world box), shared by the shadow pass
+//                   and every view
 //
 // Pointers in a list point into the scene and its assets: build, draw and drop it in one frame,
 // before anything is destroyed or a material is replaced. Main thread only.
@@ -76,7 +77,8 @@ SceneScan scanScene();
 
 // ---- The list's items ----
 
-// One active mesh renderer this frame.
+// One active mesh renderer that a view draws or the shadow pass reaches this frame; the rest of
+// the scene gets no entry.
 struct DrawObject {
     const MeshRenderer* renderer = nullptr;
     const MeshFilter* filter = nullptr; // holds the mesh; nullptr when there is no mesh with triangles
