@@ -17,8 +17,11 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -75,18 +78,17 @@ Bounds transformBounds(const glm::mat4& m, const Bounds& local) {
     return {fromGlm(center), fromGlm(extents)};
 }
 
-// length() and distance() as engine/core computes them, to the bit, but inlined: they are asked
-// twice per shadow caster and once per draw, and the call across files cost more than the root.
-float inlineLength(Vector3 v) {
-    return std::sqrt(dot(v, v));
-}
+// distance() as engine/core computes it, to the bit, but inlined: it is asked once per draw, and
+// the call across files cost more than the root.
 float inlineDistance(Vector3 a, Vector3 b) {
-    return inlineLength(b - a);
+    const Vector3 d = b - a;
+    return std::sqrt(dot(d, d));
 }
 
-// Bit for bit: a NaN box never matches, so it is recomputed rather than trusted.
-bool sameBounds(const Bounds& a, const Bounds& b) {
-    return a.center == b.center && a.extents == b.extents;
+// Bit for bit, as a cache key wants: the same bits in give the same box out, and there is no
+// NaN that never matches or -0 that matches +0. Two loads and a compare, not six branches.
+bool sameBits(const Bounds& a, const Bounds& b) {
+    return std::memcmp(&a, &b, sizeof(Bounds)) == 0;
 }
 
 uint32_t layerBit(int layer) {
@@ -121,17 +123,15 @@ void reportOnce(std::set<ObjectId>& reported, ObjectId about, const std::string&
     if (reported.insert(about).second) log(line);
 }
 
-// The object's MeshFilter, as getComponent<MeshFilter>() finds it. MeshFilter is final and
-// component names are unique, so comparing the name is the same test as its dynamic_cast at a
-// fraction of the cost (a length differs before any character does), which adds up over twenty
-// thousand renderers a frame. A destroyed component has already left the object's list. The first
-// component is always the Transform: asking its name would cost a cache miss on a line of it that
-// nothing else here reads.
+// The object's MeshFilter, as getComponent<MeshFilter>() finds it. MeshFilter is final, so
+// comparing the dynamic type is the same test as its dynamic_cast, at the cost of two loads from
+// the vtable every filter shares; that adds up over twenty thousand renderers a frame. A destroyed
+// component has already left the object's list. The first component is always the Transform:
+// looking at it would cost a cache miss on a line of it that nothing else here reads.
 const MeshFilter* meshFilterOf(const SceneObject& object) {
     const auto& components = object.components();
     for (size_t i = 1; i < components.size(); ++i)
-        if (components[i]->typeName() == MeshFilter::staticTypeName())
-            return static_cast<const MeshFilter*>(components[i].get());
+        if (typeid(*components[i]) == typeid(MeshFilter)) return static_cast<const MeshFilter*>(components[i].get());
     return nullptr;
 }
 
@@ -341,6 +341,17 @@ namespace {
 // Fit the light's box around the casters near the viewer (a garage, a stretch of road).
 constexpr float kShadowReach = 80.0f;
 
+// Whether a box reaches within kShadowReach of the viewer: its centre's distance less its
+// half-diagonal. Most of a large scene is far beyond, which the squares tell without a root: there
+// d > 2 (reach + e), as (reach + e)^2 <= 2 (reach^2 + e^2), a margin no rounding crosses.
+bool nearShadowViewer(const Bounds& b, Vector3 eye) {
+    const Vector3 toEye = eye - b.center;
+    const float d2 = dot(toEye, toEye), e2 = dot(b.extents, b.extents);
+    if (d2 > 8 * (kShadowReach * kShadowReach + e2)) return false;
+    // length() and distance() as engine/core computes them, to the bit.
+    return !(std::sqrt(d2) - std::sqrt(e2) > kShadowReach);
+}
+
 } // namespace
 
 void DrawList::collectObjects(const std::vector<MeshRenderer*>* listed) {
@@ -364,12 +375,12 @@ void DrawList::addObject(const MeshRenderer& r) {
     const SceneObject& owner = r.object();
     const MeshFilter* filter = meshFilterOf(owner);
     const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
-    const bool hasMesh = mesh && mesh->hasTriangles();
+    if (!mesh || !mesh->hasTriangles()) filter = nullptr; // nothing to draw: as good as no filter
     const Transform& t = owner.transform();
     const Bounds local = mesh ? mesh->bounds() : Bounds{};
     MeshRenderer::DrawCache& cache = r.m_drawCache;
     const uint64_t poseVersion = t.worldPoseVersion();
-    if (cache.poseVersion != poseVersion || !sameBounds(cache.localBounds, local))
+    if (cache.poseVersion != poseVersion || !sameBits(cache.localBounds, local))
         cache = {poseVersion, local, transformBounds(modelMatrix(t), local)};
     const Bounds bounds = cache.worldBounds;
     const uint32_t bit = layerBit(owner.layer());
@@ -380,49 +391,45 @@ void DrawList::addObject(const MeshRenderer& r) {
 
     // Only a renderer that takes part in the frame gets an entry: most of a large scene is out of
     // every view and far from the shadow's viewer, and writing their entries was a good part of
-    // the list's memory traffic.
-    uint32_t index = UINT32_MAX;
-    auto entry = [&]() -> const DrawObject& {
-        if (index == UINT32_MAX) {
-            index = static_cast<uint32_t>(m_objects.size());
-            // Built whole in one go: filling a default-made entry field by field costs a clear first.
-            m_objects.push_back(DrawObject{
-                .renderer = &r,
-                .filter = hasMesh ? filter : nullptr,
-                .mesh = hasMesh ? mesh : nullptr,
-                .materials = r.sharedMaterials,
-                .model = modelMatrix(t),
-                .bounds = bounds,
-                .layerBit = bit,
-                .drawable = hasMesh && !r.sharedMaterials.empty(),
-                .castsShadows = r.castShadows,
-            });
-        }
-        return m_objects[index];
-    };
-
-    // The tests on the box come before those on the renderer's own fields: a renderer's fields
-    // straddle two cache lines, and most renderers fail a box test and never need the second.
+    // the list's memory traffic. The tests on the box come before those on the renderer's own
+    // fields: those straddle two cache lines, and most renderers never need the second.
+    uint32_t index = kNoEntry;
     ShadowFit& fit = m_shadowFit;
     // Casters without a mesh still widen the box, as they always have: the map's texels stay where
-    // they were.
-    if (fit.wanted && !(inlineDistance(bounds.center, fit.eye) - inlineLength(bounds.extents) > kShadowReach) &&
-        r.castShadows) {
+    // they were. Their entry keeps that box on record.
+    if (fit.wanted && nearShadowViewer(bounds, fit.eye) && r.castShadows) {
+        index = addEntry(r, filter, bounds, bit);
+        if (filter) m_shadow.casters.push_back(index);
         fit.any = true;
-        // On record even without a mesh: the box it widened can be read back.
-        if (entry().filter) m_shadow.casters.push_back(index);
         const Vector3 bl = bounds.min(), bh = bounds.max();
         fit.lo = {std::min(fit.lo.x, bl.x), std::min(fit.lo.y, bl.y), std::min(fit.lo.z, bl.z)};
         fit.hi = {std::max(fit.hi.x, bh.x), std::max(fit.hi.y, bh.y), std::max(fit.hi.z, bh.z)};
     }
 
-    if (!hasMesh) return;
+    if (!filter) return;
     for (size_t i = 0; i < m_culling.size(); ++i) {
         const ViewCulling& c = m_culling[i];
         if (!(c.mask & bit) || !insideFrustum(c.planes, bounds) || r.sharedMaterials.empty()) continue;
-        const DrawObject& o = entry();
-        addDraws(m_views[i], o, index);
+        if (index == kNoEntry) index = addEntry(r, filter, bounds, bit);
+        addDraws(m_views[i], m_objects[index], index);
     }
+}
+
+uint32_t DrawList::addEntry(const MeshRenderer& r, const MeshFilter* filter, const Bounds& bounds, uint32_t bit) {
+    const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
+    // Built whole in one go: filling a default-made entry field by field costs a clear of it first.
+    m_objects.push_back(DrawObject{
+        .renderer = &r,
+        .filter = filter,
+        .mesh = mesh,
+        .materials = r.sharedMaterials,
+        .model = modelMatrix(r.transform()),
+        .bounds = bounds,
+        .layerBit = bit,
+        .drawable = mesh && !r.sharedMaterials.empty(),
+        .castsShadows = r.castShadows,
+    });
+    return static_cast<uint32_t>(m_objects.size() - 1);
 }
 
 void DrawList::addDraws(CameraView& v, const DrawObject& o, uint32_t index) {
@@ -518,18 +525,23 @@ LightChoice chooseLights(std::vector<std::pair<const Light*, float>>& ranked, co
     return out;
 }
 
-void sortDraws(CameraView& v) {
-    // Ties go by creation order, then sub-mesh: the same picture every run and every library.
-    std::sort(v.opaque.begin(), v.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.distance != b.distance) return a.distance < b.distance;
-        return a.object != b.object ? a.object < b.object : a.subMesh < b.subMesh;
-    });
-    std::sort(v.blended.begin(), v.blended.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.distance != b.distance) return a.distance > b.distance;
-        return a.object != b.object ? a.object < b.object : a.subMesh < b.subMesh;
-    });
+// By renderQueue, then distance (near to far, or far to near), then creation order and sub-mesh:
+// the same picture every run and every library. The draws were made in creation order and sub-mesh
+// order, so their position stands in for the last two; queue and distance pack into one integer
+// (a distance is a root, never negative, and the bits of non-negative floats sort as the floats
+// do). Sorting the small keys and moving each draw once beats comparing four fields of each pair.
+void sortDraws(std::vector<MeshDraw>& draws, bool farFirst, std::vector<std::pair<uint64_t, uint32_t>>& keys,
+               std::vector<MeshDraw>& sorted) {
+    keys.clear();
+    for (uint32_t i = 0; i < draws.size(); ++i) {
+        const uint32_t queue = static_cast<uint32_t>(draws[i].queue) ^ 0x80000000u; // lowest queue first
+        const uint32_t distance = std::bit_cast<uint32_t>(draws[i].distance);
+        keys.push_back({uint64_t{queue} << 32 | (farFirst ? ~distance : distance), i});
+    }
+    std::sort(keys.begin(), keys.end());
+    sorted.clear();
+    for (const auto& [key, i] : keys) sorted.push_back(draws[i]);
+    draws.swap(sorted);
 }
 
 // ---- Quads: sprites, text, particles ----
@@ -633,7 +645,8 @@ void collectParticles(CameraView& v, std::vector<std::pair<float, uint32_t>>& or
 
 void DrawList::finishView(CameraView& v, const SceneScan& scan, const DrawListDef& def, bool shadowMapReady) {
     v.lights = chooseLights(m_rankedLights, scan.lights, v.eye, shadowMapReady);
-    sortDraws(v);
+    sortDraws(v.opaque, false, m_sortKeys, m_sortedDraws);
+    sortDraws(v.blended, true, m_sortKeys, m_sortedDraws);
     v.quads.clear();
     v.quadVertices.clear();
     collectSprites(v, m_sprites, scan.sprites);

@@ -226,6 +226,9 @@ private:
     void prepareShadow(const SceneScan& scan);
     void collectObjects(const std::vector<MeshRenderer*>* listed);
     void addObject(const MeshRenderer& renderer);
+    // The renderer's entry in objects(); `filter` is nullptr when there is no mesh to draw.
+    uint32_t addEntry(const MeshRenderer& renderer, const MeshFilter* filter, const Bounds& bounds, uint32_t layerBit);
+    static constexpr uint32_t kNoEntry = UINT32_MAX;
     void addDraws(CameraView& view, const DrawObject& object, uint32_t index);
     void finishShadow();
     void finishView(CameraView& view, const SceneScan& scan, const DrawListDef& def, bool shadowMapReady);
@@ -244,6 +247,8 @@ private:
     std::vector<std::pair<float, Projector*>> m_projectorsByDistance;
     std::vector<std::pair<const SpriteRenderer*, float>> m_sprites;
     std::vector<std::pair<float, uint32_t>> m_particleOrder;
+    std::vector<std::pair<uint64_t, uint32_t>> m_sortKeys;
+    std::vector<MeshDraw> m_sortedDraws; // traded with a view's draws, storage and all
 };
 
 } // namespace engine
