@@ -36,12 +36,14 @@ void Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (m_parent) m_parent->removeChild(*this);
     m_parent = parent;
     if (parent) parent->m_children.push_back(this);
+    // The kept world values belong to the old chain, whichever pose is kept.
+    markWorldStale();
     if (keepWorldPose) {
         setPosition(worldPosition);
         setRotation(worldRotation);
         const Vector3 ps = parent ? parent->worldScale() : Vector3::one();
         auto safeDiv = [](float a, float b) { return b != 0 ? a / b : a; };
-        m_localScale = {safeDiv(scaleNow.x, ps.x), safeDiv(scaleNow.y, ps.y), safeDiv(scaleNow.z, ps.z)};
+        setLocalScale({safeDiv(scaleNow.x, ps.x), safeDiv(scaleNow.y, ps.y), safeDiv(scaleNow.z, ps.z)});
     }
     if (object().activeInHierarchy() != wasActive) detail::refreshHierarchy(object());
 }
@@ -114,14 +116,39 @@ void Transform::setSiblingIndex(int index) {
 
 // ---- World pose ----
 
-Vector3 Transform::position() const { return m_parent ? m_parent->pointToWorld(m_localPosition) : m_localPosition; }
+void Transform::markSubtreeStale() {
+    m_worldStale = true;
+    for (Transform* c : m_children) c->markWorldStale();
+}
 
-void Transform::setPosition(Vector3 p) { m_localPosition = m_parent ? m_parent->pointToLocal(p) : p; }
+namespace {
+// One counter for every transform, so that a stamp never repeats, even on a transform made at the
+// address of a destroyed one.
+uint64_t g_lastWorldPoseVersion = 0;
+} // namespace
 
-Quaternion Transform::rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
+void Transform::refreshWorld() const {
+    const Vector3 s = m_localScale;
+    const Vector3 localAxes[3] = {m_localRotation * Vector3{s.x, 0, 0}, m_localRotation * Vector3{0, s.y, 0},
+                                  m_localRotation * Vector3{0, 0, s.z}};
+    if (!m_parent) {
+        m_world = {0, m_localPosition, m_localRotation, s, {localAxes[0], localAxes[1], localAxes[2]}};
+    } else {
+        const WorldPose& p = m_parent->world();
+        auto apply = [&p](Vector3 v) { return p.axes[0] * v.x + p.axes[1] * v.y + p.axes[2] * v.z; };
+        m_world.position = apply(m_localPosition) + p.position;
+        m_world.rotation = p.rotation * m_localRotation;
+        m_world.scale = scale(s, p.scale);
+        for (int i = 0; i < 3; ++i) m_world.axes[i] = apply(localAxes[i]);
+    }
+    m_world.version = ++g_lastWorldPoseVersion;
+    m_worldStale = false;
+}
+
+void Transform::setPosition(Vector3 p) { setLocalPosition(m_parent ? m_parent->pointToLocal(p) : p); }
 
 void Transform::setRotation(Quaternion q) {
-    m_localRotation = m_parent ? normalized(inverse(m_parent->rotation()) * q) : normalized(q);
+    setLocalRotation(m_parent ? normalized(inverse(m_parent->rotation()) * q) : normalized(q));
 }
 
 void Transform::setPositionAndRotation(Vector3 p, Quaternion q) {
@@ -129,15 +156,9 @@ void Transform::setPositionAndRotation(Vector3 p, Quaternion q) {
     setRotation(q);
 }
 
-Vector3 Transform::worldScale() const {
-    Vector3 s = m_localScale;
-    for (const Transform* t = m_parent; t; t = t->m_parent) s = scale(s, t->m_localScale);
-    return s;
-}
-
 Vector3 Transform::pointToWorld(Vector3 p) const {
-    const Vector3 local = m_localRotation * scale(p, m_localScale) + m_localPosition;
-    return m_parent ? m_parent->pointToWorld(local) : local;
+    const WorldPose& w = world();
+    return w.axes[0] * p.x + w.axes[1] * p.y + w.axes[2] * p.z + w.position;
 }
 
 Vector3 Transform::pointToLocal(Vector3 p) const {
@@ -152,8 +173,8 @@ Vector3 Transform::directionToWorld(Vector3 d) const { return rotation() * d; }
 Vector3 Transform::directionToLocal(Vector3 d) const { return inverse(rotation()) * d; }
 
 Vector3 Transform::vectorToWorld(Vector3 v) const {
-    const Vector3 local = m_localRotation * scale(v, m_localScale);
-    return m_parent ? m_parent->vectorToWorld(local) : local;
+    const WorldPose& w = world();
+    return w.axes[0] * v.x + w.axes[1] * v.y + w.axes[2] * v.z;
 }
 
 Vector3 Transform::vectorToLocal(Vector3 v) const {
@@ -166,12 +187,12 @@ Vector3 Transform::vectorToLocal(Vector3 v) const {
 
 void Transform::rotate(Vector3 euler, Space space) {
     const Quaternion q = Quaternion::fromEuler(euler);
-    if (space == Space::Self) m_localRotation = normalized(m_localRotation * q);
+    if (space == Space::Self) setLocalRotation(normalized(m_localRotation * q));
     else setRotation(q * rotation());
 }
 
 void Transform::rotate(Vector3 axis, float degrees, Space space) {
-    if (space == Space::Self) m_localRotation = normalized(m_localRotation * Quaternion::angleAxis(degrees, axis));
+    if (space == Space::Self) setLocalRotation(normalized(m_localRotation * Quaternion::angleAxis(degrees, axis)));
     else setRotation(Quaternion::angleAxis(degrees, axis) * rotation());
 }
 

@@ -1,9 +1,12 @@
 // engine/core/transform.h — position, rotation and scale in a hierarchy.
 //
 // Every scene object has exactly one Transform, its first component. Local values are stored;
-// world values are derived through the parents on each call.
+// world values are derived through the parents once and kept until a local value of the transform
+// or of an ancestor changes (or the parent does), so reading a pose every frame costs a flag test.
+// The kept values live in the transform and are filled by const reads: main thread only.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -45,22 +48,35 @@ class Transform final : public Component {
 
     // ---- Local pose ----
     Vector3 localPosition() const { return m_localPosition; }
-    void setLocalPosition(Vector3 p) { m_localPosition = p; }
+    void setLocalPosition(Vector3 p) {
+        m_localPosition = p;
+        markWorldStale();
+    }
     Quaternion localRotation() const { return m_localRotation; }
-    void setLocalRotation(Quaternion q) { m_localRotation = q; }
+    void setLocalRotation(Quaternion q) {
+        m_localRotation = q;
+        markWorldStale();
+    }
     Vector3 localScale() const { return m_localScale; }
-    void setLocalScale(Vector3 s) { m_localScale = s; }
+    void setLocalScale(Vector3 s) {
+        m_localScale = s;
+        markWorldStale();
+    }
     Vector3 localEulerAngles() const { return m_localRotation.toEuler(); }
-    void setLocalEulerAngles(Vector3 e) { m_localRotation = Quaternion::fromEuler(e); }
+    void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::fromEuler(e)); }
 
     // ---- World pose ----
-    Vector3 position() const;
+    Vector3 position() const { return world().position; }
     void setPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return world().rotation; }
     void setRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().toEuler(); }
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::fromEuler(e)); }
-    Vector3 worldScale() const; // product of the scales up the chain (rotation ignored)
+    Vector3 worldScale() const { return world().scale; } // product of the scales up the chain (rotation ignored)
+    // A stamp taken from one engine-wide counter each time the world pose is derived anew, never 0:
+    // equal stamps mean the same pose of the same transform. Whatever is computed from the pose
+    // (a renderer's world box) keeps the stamp and recomputes only when it moved on.
+    uint64_t worldPoseVersion() const { return world().version; }
     void setPositionAndRotation(Vector3 p, Quaternion q);
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -86,6 +102,34 @@ private:
     friend struct ComponentAccess;
     void removeChild(Transform& child);
 
+
+    // The world values derived from the chain of local poses.
+    struct WorldPose {
+        uint64_t version = 0;
+        Vector3 position;
+        Quaternion rotation;    // the local rotations down the chain
+        Vector3 scale;          // the local scales down the chain, multiplied axis by axis
+        Vector3 axes[3];        // images of the local x, y, z unit vectors: with `position`, the exact
+                                // affine map pointToWorld applies, skew from non-uniform scale included
+    };
+
+    const WorldPose& world() const {
+        if (m_worldStale) refreshWorld();
+        return m_world;
+    }
+    void refreshWorld() const;
+    // Every write to a local value or to the parent calls this. A stale transform's descendants are
+    // all stale too (the walk below marks whole subtrees), so the walk stops at the first stale one
+    // and moving a car every step costs its subtree once per read, not once per write.
+    void markWorldStale() {
+        if (!m_worldStale) markSubtreeStale();
+    }
+    void markSubtreeStale();
+
+    // First, on a cache line of their own: the draw list reads them for twenty thousand renderers
+    // a frame, and a pose straddling two lines cost two misses instead of one.
+    alignas(64) mutable bool m_worldStale = true;
+    mutable WorldPose m_world;
     Transform* m_parent = nullptr;
     // The children are m_children from m_firstChild on: the ones before it have left (removeChild).
     std::vector<Transform*> m_children;

@@ -22,11 +22,16 @@ Camera* Camera::main() {
 
 std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> cams;
+    allCameras(cams);
+    return cams;
+}
+
+void Camera::allCameras(std::vector<Camera*>& cams) {
+    cams.clear();
     forEachObjectOfType<Camera>([&](Camera& c) {
         if (c.isActiveAndEnabled()) cams.push_back(&c);
     });
     std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    return cams;
 }
 
 int Camera::pixelWidth() const {

@@ -55,6 +55,7 @@ class Camera final : public Component {
     static Camera* main();
     // Every enabled camera in a drawing order (depth, then creation).
     static std::vector<Camera*> allCameras();
+    static void allCameras(std::vector<Camera*>& out); // the same into `out`, reusing its storage
 
     // Pixel size of what the camera draws into (its viewport part of the screen or target).
     int pixelWidth() const;

@@ -1,16 +1,27 @@
-// DrawList::build(scan, def)
-//   | collectObjects()     per active mesh renderer: mesh, model matrix, world box, layer bit
-//   | collectShadowPass()  the shadow-casting sun, its box fitted around the casters near the viewer
-//   | per enabled camera, render-texture cameras first, then the screen ones:
-//   |   collectView()      viewport, matrices, clear, lights, projectors, meshes, quads
+// DrawList::build(def)
+//   | scanDrawables()      cameras, lights, projectors, sprites, text, particles into kept vectors
+//   | buildFrame()
+//   |   prepareView()      per enabled camera, render-texture ones first: viewport, matrices,
+//   |                      projectors, the frustum and mask the objects are tested against
+//   |   prepareShadow()    the shadow-casting sun and the viewer whose surroundings it covers
+//   |   collectObjects()   one pass over the mesh renderers (walked in the scene's per-type list):
+//   |     addObject()      mesh, model matrix, world box, layer bit; then at once the shadow test
+//   |     addDraws()       and the draws of every view that sees it
+//   |   finishShadow()     the light's box around the casters found
+//   |   finishView()       lights (now that the shadow map is known), draw order, quads
 //
 // World data is computed once per renderer and frame, however many cameras look at it: a garage
-// with a livery camera and the screen camera pays for its transforms once.
+// with a livery camera and the screen camera pays for its transforms once. Everything a renderer
+// takes part in is decided while it is in the cache: twenty thousand scattered components cost
+// their cache misses once per frame, not once per pass.
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -67,6 +78,19 @@ Bounds transformBounds(const glm::mat4& m, const Bounds& local) {
     return {fromGlm(center), fromGlm(extents)};
 }
 
+// distance() as engine/core computes it, to the bit, but inlined: it is asked once per draw, and
+// the call across files cost more than the root.
+float inlineDistance(Vector3 a, Vector3 b) {
+    const Vector3 d = b - a;
+    return std::sqrt(dot(d, d));
+}
+
+// Bit for bit, as a cache key wants: the same bits in give the same box out, and there is no
+// NaN that never matches or -0 that matches +0. Two loads and a compare, not six branches.
+bool sameBits(const Bounds& a, const Bounds& b) {
+    return std::memcmp(&a, &b, sizeof(Bounds)) == 0;
+}
+
 uint32_t layerBit(int layer) {
     return layer >= 0 && layer < 32 ? 1u << layer : 0u;
 }
@@ -81,23 +105,6 @@ bool boxesOverlap(const Bounds& a, const Bounds& b) {
            std::fabs(d.z) <= a.extents.z + b.extents.z;
 }
 
-// Gribb-Hartmann planes of a view-projection matrix; a box is out when wholly behind one plane.
-struct Frustum {
-    std::array<glm::vec4, 6> planes;
-    explicit Frustum(const glm::mat4& m) {
-        glm::mat4 t = glm::transpose(m);
-        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    }
-    bool visible(const Bounds& b) const {
-        for (const glm::vec4& p : planes) {
-            glm::vec3 n(p);
-            float r = b.extents.x * std::fabs(n.x) + b.extents.y * std::fabs(n.y) + b.extents.z * std::fabs(n.z);
-            if (glm::dot(n, toGlm(b.center)) + p.w < -r) return false;
-        }
-        return true;
-    }
-};
-
 // The world box around a clip-space cube seen through `viewProjection`.
 Bounds clipVolumeBounds(const glm::mat4& viewProjection) {
     const glm::mat4 inv = glm::inverse(viewProjection);
@@ -111,24 +118,20 @@ Bounds clipVolumeBounds(const glm::mat4& viewProjection) {
     return Bounds::fromMinMax(lo, hi);
 }
 
-bool hasTriangles(const Mesh& mesh) {
-    for (int s = 0; s < mesh.subMeshCount(); ++s)
-        if (!mesh.triangles(s).empty()) return true;
-    return false;
-}
-
 // Once per object, not once per frame: the console stays readable while the scene runs on.
 void reportOnce(std::set<ObjectId>& reported, ObjectId about, const std::string& line) {
     if (reported.insert(about).second) log(line);
 }
 
-// The object's MeshFilter, as getComponent<MeshFilter>() finds it. MeshFilter is final and
-// component names are unique, so comparing the name is the same test as its dynamic_cast at a
-// fraction of the cost (a length differs before any character does), which adds up over twenty
-// thousand renderers a frame. A destroyed component has already left the object's list.
+// The object's MeshFilter, as getComponent<MeshFilter>() finds it. MeshFilter is final, so
+// comparing the dynamic type is the same test as its dynamic_cast, at the cost of two loads from
+// the vtable every filter shares; that adds up over twenty thousand renderers a frame. A destroyed
+// component has already left the object's list. The first component is always the Transform:
+// looking at it would cost a cache miss on a line of it that nothing else here reads.
 const MeshFilter* meshFilterOf(const SceneObject& object) {
-    for (const auto& c : object.components())
-        if (c->typeName() == MeshFilter::staticTypeName()) return static_cast<const MeshFilter*>(c.get());
+    const auto& components = object.components();
+    for (size_t i = 1; i < components.size(); ++i)
+        if (typeid(*components[i]) == typeid(MeshFilter)) return static_cast<const MeshFilter*>(components[i].get());
     return nullptr;
 }
 
@@ -150,145 +153,97 @@ ChosenLight describe(const Light& l) {
 
 namespace {
 
-// Everything but the cameras: a camera drawn on demand needs no other camera.
-void scanDrawables(SceneScan& scan) {
-    scan.meshRenderers = findObjectsOfType<MeshRenderer>();
-    scan.lights = Light::allLights();
-    scan.projectors = Projector::allProjectors();
-    scan.sprites = findObjectsOfType<SpriteRenderer>();
-    scan.texts = findObjectsOfType<Text3D>();
-    scan.particles = findObjectsOfType<ParticleEmitter>();
+// Everything but the cameras, into `scan`'s kept storage. The list built from the scene walks the
+// mesh renderers itself rather than listing twenty thousand pointers first.
+void scanDrawables(SceneScan& scan, bool withMeshRenderers) {
+    scan.meshRenderers.clear();
+    if (withMeshRenderers) forEachObjectOfType<MeshRenderer>([&](MeshRenderer& r) { scan.meshRenderers.push_back(&r); });
+    Light::allLights(scan.lights);
+    Projector::allProjectors(scan.projectors);
+    scan.sprites.clear();
+    forEachObjectOfType<SpriteRenderer>([&](SpriteRenderer& s) { scan.sprites.push_back(&s); });
+    scan.texts.clear();
+    forEachObjectOfType<Text3D>([&](Text3D& t) { scan.texts.push_back(&t); });
+    scan.particles.clear();
+    forEachObjectOfType<ParticleEmitter>([&](ParticleEmitter& e) { scan.particles.push_back(&e); });
+}
+
+void scanCameras(SceneScan& scan) {
+    Camera::allCameras(scan.cameras);
+    // A camera composing on the CPU draws itself when asked (Camera::render); the frame leaves it out.
+    std::erase_if(scan.cameras, [](const Camera* c) { return c->composeOnCpu; });
+    scan.main = Camera::main();
 }
 
 } // namespace
 
 SceneScan scanScene() {
     SceneScan scan;
-    scan.cameras = Camera::allCameras();
-    scan.main = Camera::main();
-    scanDrawables(scan);
+    scanCameras(scan);
+    scanDrawables(scan, true);
     return scan;
 }
 
 // ---- Build ----
 
 void DrawList::build(const DrawListDef& def) {
-    build(scanScene(), def);
+    scanCameras(m_scan);
+    scanDrawables(m_scan, false);
+    buildFrame(m_scan, def, nullptr, true, false);
 }
 
 void DrawList::build(const SceneScan& scan, const DrawListDef& def) {
-    m_viewCount = 0;
-    collectObjects(scan);
-    collectShadowPass(scan);
-    const bool shadowMapReady = m_shadow.light != nullptr;
-    // A camera composing on the CPU draws itself when asked (Camera::render); the frame leaves it out.
-    for (Camera* c : scan.cameras)
-        if (c->targetTexture && !c->composeOnCpu) collectView(nextView(), *c, scan, def, shadowMapReady);
-    for (Camera* c : scan.cameras)
-        if (!c->targetTexture) collectView(nextView(), *c, scan, def, shadowMapReady);
+    buildFrame(scan, def, &scan.meshRenderers, true, false);
 }
 
 void DrawList::buildCamera(Camera& camera, const DrawListDef& def, bool shadowMapReady) {
+    // A camera drawn on demand needs no other camera; it is the one view.
+    scanDrawables(m_scan, false);
+    m_scan.cameras.assign(1, &camera);
+    m_scan.main = nullptr;
+    buildFrame(m_scan, def, nullptr, false, shadowMapReady);
+}
+
+void DrawList::buildFrame(const SceneScan& scan, const DrawListDef& def, const std::vector<MeshRenderer*>* listed,
+                          bool withShadow, bool shadowMapReady) {
     m_viewCount = 0;
-    SceneScan scan;
-    scanDrawables(scan);
-    collectObjects(scan);
+    m_culling.clear();
+    for (Camera* c : scan.cameras)
+        if (c->targetTexture) prepareView(*c, scan, def);
+    for (Camera* c : scan.cameras)
+        if (!c->targetTexture) prepareView(*c, scan, def);
     m_shadow.light = nullptr;
     m_shadow.casters.clear();
-    collectView(nextView(), camera, scan, def, shadowMapReady);
-}
-
-CameraView& DrawList::nextView() {
-    if (m_viewCount == static_cast<int>(m_views.size())) m_views.emplace_back();
-    return m_views[static_cast<size_t>(m_viewCount++)];
-}
-
-// ---- Objects ----
-
-void DrawList::collectObjects(const SceneScan& scan) {
-    m_objects.clear();
-    m_objects.reserve(scan.meshRenderers.size());
-    for (const MeshRenderer* r : scan.meshRenderers) {
-        if (!r->isActiveAndEnabled()) continue;
-        const SceneObject& owner = r->object();
-        const MeshFilter* filter = meshFilterOf(owner);
-        const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
-        const bool hasMesh = mesh && hasTriangles(*mesh);
-        const glm::mat4 model = modelMatrix(owner.transform());
-        // Built whole in one go: filling a default-made entry field by field costs a clear of it first.
-        const DrawObject& o = m_objects.emplace_back(DrawObject{
-            .renderer = r,
-            .filter = hasMesh ? filter : nullptr,
-            .mesh = hasMesh ? mesh : nullptr,
-            .materials = r->sharedMaterials,
-            .model = model,
-            .bounds = transformBounds(model, mesh ? mesh->bounds() : Bounds{}),
-            .layerBit = layerBit(owner.layer()),
-            .drawable = hasMesh && !r->sharedMaterials.empty(),
-            .castsShadows = r->castShadows,
-        });
-        if (!o.layerBit)
-            reportOnce(m_reported, owner.id(),
-                       "RENDER: " + owner.path() + " is on layer " + std::to_string(owner.layer()) +
-                           ", outside 0..31; no camera draws it");
+    m_shadowFit.wanted = false;
+    if (withShadow) prepareShadow(scan);
+    collectObjects(listed);
+    if (withShadow) {
+        finishShadow();
+        shadowMapReady = m_shadow.light != nullptr;
     }
+    for (CameraView& v : std::span(m_views.data(), static_cast<size_t>(m_viewCount)))
+        finishView(v, scan, def, shadowMapReady);
 }
 
-// ---- Shadow pass ----
-
-void DrawList::collectShadowPass(const SceneScan& scan) {
-    ShadowPass& s = m_shadow;
-    s.light = nullptr;
-    s.casters.clear();
-    Camera* viewer = scan.main;
-    if (!viewer)
-        for (Camera* c : scan.cameras)
-            if (!c->targetTexture) {
-                viewer = c;
-                break;
-            }
-    if (!QualitySettings::shadows() || !viewer) return;
-    const Light* caster = nullptr;
-    for (const Light* l : scan.lights)
-        if (l->shadows && l->type == LightType::Directional) {
-            caster = l;
-            break;
-        }
-    if (!caster) return;
-
-    // Fit the light's box around the casters near the viewer (a garage, a stretch of road). Casters
-    // without a mesh still widen the box, as they always have: the map's texels stay where they were.
-    const Vector3 eye = viewer->transform().position();
-    const float reach = 80.0f;
-    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-    bool any = false;
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        const DrawObject& o = m_objects[i];
-        if (!o.castsShadows) continue;
-        const Bounds& b = o.bounds;
-        if (distance(b.center, eye) - length(b.extents) > reach) continue;
-        any = true;
-        if (o.filter) s.casters.push_back(static_cast<uint32_t>(i));
-        Vector3 bl = b.min(), bh = b.max();
-        lo = {std::min(lo.x, bl.x), std::min(lo.y, bl.y), std::min(lo.z, bl.z)};
-        hi = {std::max(hi.x, bh.x), std::max(hi.y, bh.y), std::max(hi.z, bh.z)};
-    }
-    if (!any) return;
-    const Vector3 center = (lo + hi) * 0.5f;
-    const float radius = std::min(reach, std::max(0.5f, length(hi - lo) * 0.5f));
-    const Vector3 dir = normalized(caster->transform().forward());
-    const Vector3 up = std::fabs(dir.y) > 0.95f ? Vector3::forward() : Vector3::up();
-    const glm::mat4 view = glm::lookAtLH(toGlm(center - dir * (radius * 2)), toGlm(center), toGlm(up));
-    const glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, radius * 4);
-    s.light = caster;
-    s.lightSpace = proj * view;
-    s.mapSize = QualitySettings::shadowMapSize();
-    s.soft = QualitySettings::softShadows();
-}
-
-// ---- Views ----
+// ---- Views, before the objects: where each camera looks ----
 
 namespace {
+
+// Gribb-Hartmann planes of a view-projection matrix.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    return {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+}
+
+// A box is out when it lies wholly behind one plane.
+bool insideFrustum(const std::array<glm::vec4, 6>& planes, const Bounds& b) {
+    for (const glm::vec4& p : planes) {
+        const glm::vec3 n(p);
+        const float r = b.extents.x * std::fabs(n.x) + b.extents.y * std::fabs(n.y) + b.extents.z * std::fabs(n.z);
+        if (glm::dot(n, toGlm(b.center)) + p.w < -r) return false;
+    }
+    return true;
+}
 
 void placeCamera(CameraView& v, Camera& cam, const DrawListDef& def) {
     v.camera = &cam;
@@ -315,33 +270,236 @@ void placeCamera(CameraView& v, Camera& cam, const DrawListDef& def) {
     v.background = cam.backgroundColor;
 }
 
-// ---- Lights ----
+// ---- Projectors ----
 
-LightChoice chooseLights(const std::vector<Light*>& lights, Vector3 eye, bool shadowMapReady) {
+void chooseProjectors(std::vector<ProjectorDraw>& out, std::vector<std::pair<float, Projector*>>& byDistance,
+                      const std::vector<Projector*>& all, Vector3 eye) {
+    out.clear();
+    byDistance.clear();
+    for (Projector* p : all) byDistance.push_back({distance(p->transform().position(), eye), p});
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const size_t count = std::min<size_t>(kMaxProjectors, byDistance.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Projector& pr = *byDistance[i].second;
+        const Transform& t = pr.transform();
+        float n = std::max(1e-3f, pr.nearClipPlane), fa = std::max(n * 1.001f, pr.farClipPlane);
+        float a = pr.aspectRatio > 0 ? pr.aspectRatio : 1.0f;
+        glm::mat4 proj = pr.orthographic
+                             ? glm::orthoLH_NO(-pr.orthographicSize * a, pr.orthographicSize * a, -pr.orthographicSize,
+                                               pr.orthographicSize, n, fa)
+                             : glm::perspectiveLH_NO(glm::radians(clamp(pr.fieldOfView, 0.01f, 179.0f)), a, n, fa);
+        ProjectorDraw& d = out.emplace_back();
+        d.projector = &pr;
+        d.viewProjection = proj * glm::inverse(poseMatrix(t.position(), t.rotation()));
+        d.volume = clipVolumeBounds(d.viewProjection);
+        d.color = pr.material->color();
+        d.cookie = pr.material->getTexture("_ShadowTex");
+        d.falloff = pr.material->getTexture("_FalloffTex");
+    }
+}
+
+} // namespace
+
+CameraView& DrawList::prepareView(Camera& camera, const SceneScan& scan, const DrawListDef& def) {
+    if (m_viewCount == static_cast<int>(m_views.size())) m_views.emplace_back();
+    CameraView& v = m_views[static_cast<size_t>(m_viewCount++)];
+    placeCamera(v, camera, def);
+    chooseProjectors(v.projectors, m_projectorsByDistance, scan.projectors, v.eye);
+    v.opaque.clear();
+    v.blended.clear();
+    m_culling.push_back({frustumPlanes(v.viewProjection), camera.cullingMask});
+    return v;
+}
+
+// ---- Shadow pass, before the objects: whose shadow, seen from where ----
+
+void DrawList::prepareShadow(const SceneScan& scan) {
+    Camera* viewer = scan.main;
+    if (!viewer)
+        for (Camera* c : scan.cameras)
+            if (!c->targetTexture) {
+                viewer = c;
+                break;
+            }
+    if (!QualitySettings::shadows() || !viewer) return;
+    for (const Light* l : scan.lights)
+        if (l->shadows && l->type == LightType::Directional) {
+            m_shadow.light = l; // kept only if a caster turns up (finishShadow)
+            break;
+        }
+    if (!m_shadow.light) return;
+    m_shadowFit = {.wanted = true,
+                   .eye = viewer->transform().position(),
+                   .lo = {1e30f, 1e30f, 1e30f},
+                   .hi = {-1e30f, -1e30f, -1e30f},
+                   .any = false};
+}
+
+// ---- Objects: one pass, each renderer's data, shadow test and draws while it is in the cache ----
+
+namespace {
+
+// Fit the light's box around the casters near the viewer (a garage, a stretch of road).
+constexpr float kShadowReach = 80.0f;
+
+// Whether a box reaches within kShadowReach of the viewer: its centre's distance less its
+// half-diagonal. Most of a large scene is far beyond, which the squares tell without a root: there
+// d > 2 (reach + e), as (reach + e)^2 <= 2 (reach^2 + e^2), a margin no rounding crosses.
+bool nearShadowViewer(const Bounds& b, Vector3 eye) {
+    const Vector3 toEye = eye - b.center;
+    const float d2 = dot(toEye, toEye), e2 = dot(b.extents, b.extents);
+    if (d2 > 8 * (kShadowReach * kShadowReach + e2)) return false;
+    // length() and distance() as engine/core computes them, to the bit.
+    return !(std::sqrt(d2) - std::sqrt(e2) > kShadowReach);
+}
+
+} // namespace
+
+void DrawList::collectObjects(const std::vector<MeshRenderer*>* listed) {
+    m_objects.clear();
+    if (listed) {
+        m_objects.reserve(listed->size());
+        for (const MeshRenderer* r : *listed)
+            if (r->isActiveAndEnabled()) addObject(*r);
+        return;
+    }
+    // Inactive objects included: isActiveAndEnabled() already says whether the object is active in
+    // its hierarchy, without the walk up the parents that the active-only walk pays per renderer.
+    forEachObjectOfType<MeshRenderer>(
+        [this](const MeshRenderer& r) {
+            if (r.isActiveAndEnabled()) addObject(r);
+        },
+        true);
+}
+
+void DrawList::addObject(const MeshRenderer& r) {
+    const SceneObject& owner = r.object();
+    const MeshFilter* filter = meshFilterOf(owner);
+    const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
+    if (!mesh || !mesh->hasTriangles()) filter = nullptr; // nothing to draw: as good as no filter
+    const Transform& t = owner.transform();
+    const Bounds local = mesh ? mesh->bounds() : Bounds{};
+    MeshRenderer::DrawCache& cache = r.m_drawCache;
+    const uint64_t poseVersion = t.worldPoseVersion();
+    if (cache.poseVersion != poseVersion || !sameBits(cache.localBounds, local))
+        cache = {poseVersion, local, transformBounds(modelMatrix(t), local)};
+    const Bounds bounds = cache.worldBounds;
+    const uint32_t bit = layerBit(owner.layer());
+    if (!bit)
+        reportOnce(m_reported, owner.id(),
+                   "RENDER: " + owner.path() + " is on layer " + std::to_string(owner.layer()) +
+                       ", outside 0..31; no camera draws it");
+
+    // Only a renderer that takes part in the frame gets an entry: most of a large scene is out of
+    // every view and far from the shadow's viewer, and writing their entries was a good part of
+    // the list's memory traffic. The tests on the box come before those on the renderer's own
+    // fields: those straddle two cache lines, and most renderers never need the second.
+    uint32_t index = kNoEntry;
+    ShadowFit& fit = m_shadowFit;
+    // Casters without a mesh still widen the box, as they always have: the map's texels stay where
+    // they were. Their entry keeps that box on record.
+    if (fit.wanted && nearShadowViewer(bounds, fit.eye) && r.castShadows) {
+        index = addEntry(r, filter, bounds, bit);
+        if (filter) m_shadow.casters.push_back(index);
+        fit.any = true;
+        const Vector3 bl = bounds.min(), bh = bounds.max();
+        fit.lo = {std::min(fit.lo.x, bl.x), std::min(fit.lo.y, bl.y), std::min(fit.lo.z, bl.z)};
+        fit.hi = {std::max(fit.hi.x, bh.x), std::max(fit.hi.y, bh.y), std::max(fit.hi.z, bh.z)};
+    }
+
+    if (!filter) return;
+    for (size_t i = 0; i < m_culling.size(); ++i) {
+        const ViewCulling& c = m_culling[i];
+        if (!(c.mask & bit) || !insideFrustum(c.planes, bounds) || r.sharedMaterials.empty()) continue;
+        if (index == kNoEntry) index = addEntry(r, filter, bounds, bit);
+        addDraws(m_views[i], m_objects[index], index);
+    }
+}
+
+uint32_t DrawList::addEntry(const MeshRenderer& r, const MeshFilter* filter, const Bounds& bounds, uint32_t bit) {
+    const Mesh* mesh = filter ? filter->sharedMesh.get() : nullptr;
+    // Built whole in one go: filling a default-made entry field by field costs a clear of it first.
+    m_objects.push_back(DrawObject{
+        .renderer = &r,
+        .filter = filter,
+        .mesh = mesh,
+        .materials = r.sharedMaterials,
+        .model = modelMatrix(r.transform()),
+        .bounds = bounds,
+        .layerBit = bit,
+        .drawable = mesh && !r.sharedMaterials.empty(),
+        .castsShadows = r.castShadows,
+    });
+    return static_cast<uint32_t>(m_objects.size() - 1);
+}
+
+void DrawList::addDraws(CameraView& v, const DrawObject& o, uint32_t index) {
+    const float dist = inlineDistance(o.bounds.center, v.eye);
+    bool projected = false;
+    for (const ProjectorDraw& p : v.projectors) projected = projected || boxesOverlap(o.bounds, p.volume);
+    const auto& materials = o.materials;
+    for (int s = 0; s < o.mesh->subMeshCount(); ++s) {
+        if (o.mesh->triangles(s).empty()) continue;
+        // A sub-mesh without a material of its own takes the last one.
+        const Material* m = materials[std::min<size_t>(static_cast<size_t>(s), materials.size() - 1)].get();
+        if (!m) {
+            // Checked here, on what a camera would draw, rather than on every renderer every frame.
+            reportOnce(m_reported, o.renderer->id(),
+                       "RENDER: " + o.renderer->object().path() + " has no material for sub-mesh " +
+                           std::to_string(s) + "; that part is not drawn");
+            continue;
+        }
+        const MeshDraw d{index, s, m, dist, m->renderQueue, projected};
+        (m->blendMode == BlendMode::Opaque ? v.opaque : v.blended).push_back(d);
+    }
+}
+
+// ---- Shadow pass, after the objects: the light's box ----
+
+void DrawList::finishShadow() {
+    ShadowPass& s = m_shadow;
+    const ShadowFit& fit = m_shadowFit;
+    if (!fit.wanted || !fit.any) {
+        s.light = nullptr;
+        s.casters.clear();
+        return;
+    }
+    const Vector3 center = (fit.lo + fit.hi) * 0.5f;
+    const float radius = std::min(kShadowReach, std::max(0.5f, length(fit.hi - fit.lo) * 0.5f));
+    const Vector3 dir = normalized(s.light->transform().forward());
+    const Vector3 up = std::fabs(dir.y) > 0.95f ? Vector3::forward() : Vector3::up();
+    const glm::mat4 view = glm::lookAtLH(toGlm(center - dir * (radius * 2)), toGlm(center), toGlm(up));
+    const glm::mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.01f, radius * 4);
+    s.lightSpace = proj * view;
+    s.mapSize = QualitySettings::shadowMapSize();
+    s.soft = QualitySettings::softShadows();
+}
+
+// ---- Views, after the objects: lights, order, quads ----
+
+namespace {
+
+LightChoice chooseLights(std::vector<std::pair<const Light*, float>>& ranked, const std::vector<Light*>& lights,
+                         Vector3 eye, bool shadowMapReady) {
     LightChoice out;
-    struct Ranked {
-        const Light* light;
-        float weight;
-    };
-    std::vector<Ranked> ranked;
-    ranked.reserve(lights.size());
+    ranked.clear();
     for (const Light* l : lights) {
         float w = l->type == LightType::Directional
                       ? 1e9f + l->intensity
                       : l->intensity * l->range / (1.0f + distance(l->transform().position(), eye));
         ranked.push_back({l, w});
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        bool pa = a.light->renderMode == LightRenderMode::PerPixel,
-             pb = b.light->renderMode == LightRenderMode::PerPixel;
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        bool pa = a.first->renderMode == LightRenderMode::PerPixel,
+             pb = b.first->renderMode == LightRenderMode::PerPixel;
         if (pa != pb) return pa;
-        return a.weight > b.weight;
+        return a.second > b.second;
     });
     const int pixelBudget = std::min(kMaxPixelLights, QualitySettings::pixelLightCount());
     std::array<const Light*, kMaxPixelLights> pixel{};
     int pixelCount = 0;
-    for (const Ranked& r : ranked) {
-        const Light* l = r.light;
+    for (const auto& [l, weight] : ranked) {
         // A light forced per pixel may exceed the quality's budget (up to the shader's 4); Auto may not.
         bool wantsPixel = l->renderMode == LightRenderMode::PerPixel ||
                           (l->renderMode == LightRenderMode::Auto && pixelCount < pixelBudget);
@@ -369,74 +527,23 @@ LightChoice chooseLights(const std::vector<Light*>& lights, Vector3 eye, bool sh
     return out;
 }
 
-// ---- Projectors ----
-
-void chooseProjectors(std::vector<ProjectorDraw>& out, const std::vector<Projector*>& all, Vector3 eye) {
-    out.clear();
-    std::vector<std::pair<float, Projector*>> byDistance;
-    for (Projector* p : all) byDistance.push_back({distance(p->transform().position(), eye), p});
-    std::stable_sort(byDistance.begin(), byDistance.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    const size_t count = std::min<size_t>(kMaxProjectors, byDistance.size());
-    for (size_t i = 0; i < count; ++i) {
-        const Projector& pr = *byDistance[i].second;
-        const Transform& t = pr.transform();
-        float n = std::max(1e-3f, pr.nearClipPlane), fa = std::max(n * 1.001f, pr.farClipPlane);
-        float a = pr.aspectRatio > 0 ? pr.aspectRatio : 1.0f;
-        glm::mat4 proj = pr.orthographic
-                             ? glm::orthoLH_NO(-pr.orthographicSize * a, pr.orthographicSize * a, -pr.orthographicSize,
-                                               pr.orthographicSize, n, fa)
-                             : glm::perspectiveLH_NO(glm::radians(clamp(pr.fieldOfView, 0.01f, 179.0f)), a, n, fa);
-        ProjectorDraw& d = out.emplace_back();
-        d.projector = &pr;
-        d.viewProjection = proj * glm::inverse(poseMatrix(t.position(), t.rotation()));
-        d.volume = clipVolumeBounds(d.viewProjection);
-        d.color = pr.material->color();
-        d.cookie = pr.material->getTexture("_ShadowTex");
-        d.falloff = pr.material->getTexture("_FalloffTex");
+// By renderQueue, then distance (near to far, or far to near), then creation order and sub-mesh:
+// the same picture every run and every library. The draws were made in creation order and sub-mesh
+// order, so their position stands in for the last two; queue and distance pack into one integer
+// (a distance is a root, never negative, and the bits of non-negative floats sort as the floats
+// do). Sorting the small keys and moving each draw once beats comparing four fields of each pair.
+void sortDraws(std::vector<MeshDraw>& draws, bool farFirst, std::vector<std::pair<uint64_t, uint32_t>>& keys,
+               std::vector<MeshDraw>& sorted) {
+    keys.clear();
+    for (uint32_t i = 0; i < draws.size(); ++i) {
+        const uint32_t queue = static_cast<uint32_t>(draws[i].queue) ^ 0x80000000u; // lowest queue first
+        const uint32_t distance = std::bit_cast<uint32_t>(draws[i].distance);
+        keys.push_back({uint64_t{queue} << 32 | (farFirst ? ~distance : distance), i});
     }
-}
-
-// ---- Meshes ----
-
-void collectMeshes(CameraView& v, const std::vector<DrawObject>& objects, std::set<ObjectId>& reported) {
-    v.opaque.clear();
-    v.blended.clear();
-    const Frustum frustum(v.viewProjection);
-    const uint32_t mask = v.camera->cullingMask;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const DrawObject& o = objects[i];
-        if (!o.drawable || !(mask & o.layerBit) || !frustum.visible(o.bounds)) continue;
-        const float dist = distance(o.bounds.center, v.eye);
-        bool projected = false;
-        for (const ProjectorDraw& p : v.projectors) projected = projected || boxesOverlap(o.bounds, p.volume);
-        const auto& materials = o.materials;
-        for (int s = 0; s < o.mesh->subMeshCount(); ++s) {
-            if (o.mesh->triangles(s).empty()) continue;
-            // A sub-mesh without a material of its own takes the last one.
-            const Material* m = materials[std::min<size_t>(static_cast<size_t>(s), materials.size() - 1)].get();
-            if (!m) {
-                // Checked here, on what a camera would draw, rather than on every renderer every frame.
-                reportOnce(reported, o.renderer->id(),
-                           "RENDER: " + o.renderer->object().path() + " has no material for sub-mesh " +
-                               std::to_string(s) + "; that part is not drawn");
-                continue;
-            }
-            MeshDraw d{static_cast<uint32_t>(i), s, m, dist, m->renderQueue, projected};
-            (m->blendMode == BlendMode::Opaque ? v.opaque : v.blended).push_back(d);
-        }
-    }
-    // Ties go by creation order, then sub-mesh: the same picture every run and every library.
-    std::sort(v.opaque.begin(), v.opaque.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.distance != b.distance) return a.distance < b.distance;
-        return a.object != b.object ? a.object < b.object : a.subMesh < b.subMesh;
-    });
-    std::sort(v.blended.begin(), v.blended.end(), [](const MeshDraw& a, const MeshDraw& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.distance != b.distance) return a.distance > b.distance;
-        return a.object != b.object ? a.object < b.object : a.subMesh < b.subMesh;
-    });
+    std::sort(keys.begin(), keys.end());
+    sorted.clear();
+    for (const auto& [key, i] : keys) sorted.push_back(draws[i]);
+    draws.swap(sorted);
 }
 
 // ---- Quads: sprites, text, particles ----
@@ -453,9 +560,10 @@ void closeBatch(CameraView& v) {
     if (b.vertexCount == 0) v.quads.pop_back();
 }
 
-void collectSprites(CameraView& v, const std::vector<SpriteRenderer*>& all) {
+void collectSprites(CameraView& v, std::vector<std::pair<const SpriteRenderer*, float>>& sprites,
+                    const std::vector<SpriteRenderer*>& all) {
     const uint32_t mask = v.camera->cullingMask;
-    std::vector<std::pair<const SpriteRenderer*, float>> sprites;
+    sprites.clear();
     for (const SpriteRenderer* s : all)
         if (s->isActiveAndEnabled() && s->sprite && onLayer(mask, *s))
             sprites.push_back({s, distance(s->transform().position(), v.eye)});
@@ -501,11 +609,11 @@ void collectTexts(CameraView& v, const std::vector<Text3D*>& all, const GlyphFon
     closeBatch(v);
 }
 
-void collectParticles(CameraView& v, const std::vector<ParticleEmitter*>& all) {
+void collectParticles(CameraView& v, std::vector<std::pair<float, uint32_t>>& order,
+                      const std::vector<ParticleEmitter*>& all) {
     const uint32_t mask = v.camera->cullingMask;
     const Quaternion rot = v.camera->transform().rotation();
     const Vector3 right = rot * Vector3::right(), up = rot * Vector3::up();
-    std::vector<std::pair<float, uint32_t>> order;
     for (const ParticleEmitter* e : all) {
         if (!e->isActiveAndEnabled() || e->particles().empty() || !onLayer(mask, *e)) continue;
         const Material* m = e->material.get();
@@ -537,17 +645,15 @@ void collectParticles(CameraView& v, const std::vector<ParticleEmitter*>& all) {
 
 } // namespace
 
-void DrawList::collectView(CameraView& v, Camera& camera, const SceneScan& scan, const DrawListDef& def,
-                           bool shadowMapReady) {
-    placeCamera(v, camera, def);
-    v.lights = chooseLights(scan.lights, v.eye, shadowMapReady);
-    chooseProjectors(v.projectors, scan.projectors, v.eye);
-    collectMeshes(v, m_objects, m_reported);
+void DrawList::finishView(CameraView& v, const SceneScan& scan, const DrawListDef& def, bool shadowMapReady) {
+    v.lights = chooseLights(m_rankedLights, scan.lights, v.eye, shadowMapReady);
+    sortDraws(v.opaque, false, m_sortKeys, m_sortedDraws);
+    sortDraws(v.blended, true, m_sortKeys, m_sortedDraws);
     v.quads.clear();
     v.quadVertices.clear();
-    collectSprites(v, scan.sprites);
+    collectSprites(v, m_sprites, scan.sprites);
     collectTexts(v, scan.texts, def.font);
-    collectParticles(v, scan.particles);
+    collectParticles(v, m_particleOrder, scan.particles);
 }
 
 } // namespace engine

@@ -8,8 +8,9 @@
 //   list.views()    per enabled camera, in drawing order: render-texture cameras first (but those
 //                   that compose on the CPU), then the screen ones, each group by depth; a view holds the camera's matrices, clear,
 //                   lights, projectors, mesh draws in order and the sprite / text / particle quads
-//   list.objects()  per active mesh renderer its world data (model matrix, world box), shared by
-//                   the shadow pass and every view
+//   list.objects()  per mesh renderer the frame uses (a view draws it, or it is near the shadow's
+//                   viewer) its world data (model matrix, world box), shared by the shadow pass
+//                   and every view
 //
 // Pointers in a list point into the scene and its assets: build, draw and drop it in one frame,
 // before anything is destroyed or a material is replaced. Main thread only.
@@ -21,6 +22,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -75,7 +77,8 @@ SceneScan scanScene();
 
 // ---- The list's items ----
 
-// One active mesh renderer this frame.
+// One active mesh renderer that a view draws or the shadow pass reaches this frame; the rest of
+// the scene gets no entry.
 struct DrawObject {
     const MeshRenderer* renderer = nullptr;
     const MeshFilter* filter = nullptr; // holds the mesh; nullptr when there is no mesh with triangles
@@ -204,17 +207,48 @@ public:
     std::span<const CameraView> views() const { return {m_views.data(), static_cast<size_t>(m_viewCount)}; }
 
 private:
-    void collectObjects(const SceneScan& scan);
-    void collectShadowPass(const SceneScan& scan);
-    void collectView(CameraView& view, Camera& camera, const SceneScan& scan, const DrawListDef& def,
-                     bool shadowMapReady);
-    CameraView& nextView();
+    // What the one pass over the renderers tests each object against, per view.
+    struct ViewCulling {
+        std::array<glm::vec4, 6> planes; // the camera's frustum
+        uint32_t mask = 0;               // its culling mask
+    };
+    // The shadow map's box while the casters are found; `eye` is the viewer's position.
+    struct ShadowFit {
+        bool wanted = false; // quality, a viewer and a shadow-casting sun
+        Vector3 eye;
+        Vector3 lo, hi;
+        bool any = false;
+    };
+
+    void buildFrame(const SceneScan& scan, const DrawListDef& def, const std::vector<MeshRenderer*>* listed,
+                    bool withShadow, bool shadowMapReady);
+    CameraView& prepareView(Camera& camera, const SceneScan& scan, const DrawListDef& def);
+    void prepareShadow(const SceneScan& scan);
+    void collectObjects(const std::vector<MeshRenderer*>* listed);
+    void addObject(const MeshRenderer& renderer);
+    // The renderer's entry in objects(); `filter` is nullptr when there is no mesh to draw.
+    uint32_t addEntry(const MeshRenderer& renderer, const MeshFilter* filter, const Bounds& bounds, uint32_t layerBit);
+    static constexpr uint32_t kNoEntry = UINT32_MAX;
+    void addDraws(CameraView& view, const DrawObject& object, uint32_t index);
+    void finishShadow();
+    void finishView(CameraView& view, const SceneScan& scan, const DrawListDef& def, bool shadowMapReady);
 
     std::vector<DrawObject> m_objects;
     ShadowPass m_shadow;
     std::vector<CameraView> m_views; // the first m_viewCount are this build's; the rest keep storage
     int m_viewCount = 0;
     std::set<ObjectId> m_reported; // objects a bad-input line was logged for
+
+    // Kept between builds for their storage.
+    SceneScan m_scan;
+    std::vector<ViewCulling> m_culling; // beside m_views
+    ShadowFit m_shadowFit;
+    std::vector<std::pair<const Light*, float>> m_rankedLights;
+    std::vector<std::pair<float, Projector*>> m_projectorsByDistance;
+    std::vector<std::pair<const SpriteRenderer*, float>> m_sprites;
+    std::vector<std::pair<float, uint32_t>> m_particleOrder;
+    std::vector<std::pair<uint64_t, uint32_t>> m_sortKeys;
+    std::vector<MeshDraw> m_sortedDraws; // traded with a view's draws, storage and all
 };
 
 } // namespace engine

@@ -6,9 +6,15 @@ namespace engine {
 
 std::vector<Light*> Light::allLights() {
     std::vector<Light*> lights;
-    for (Light* l : findObjectsOfType<Light>())
-        if (l->isActiveAndEnabled()) lights.push_back(l);
+    allLights(lights);
     return lights;
+}
+
+void Light::allLights(std::vector<Light*>& lights) {
+    lights.clear();
+    forEachObjectOfType<Light>([&](Light& l) {
+        if (l.isActiveAndEnabled()) lights.push_back(&l);
+    });
 }
 
 } // namespace engine

@@ -25,6 +25,7 @@ class Light final : public Component {
 
     // Every enabled light active in the scene, creation order.
     static std::vector<Light*> allLights();
+    static void allLights(std::vector<Light*>& out); // the same into `out`, reusing its storage
 
 };
 

@@ -59,6 +59,12 @@ public:
     bool setTriangles(std::vector<int> triangles, int subMesh = 0);
     const std::vector<int>& triangles(int subMesh) const; // empty for an unknown sub-mesh
     std::vector<int> triangles() const;                    // all sub-meshes, in order
+    // Some sub-mesh has a triangle: there is something to draw. Inline, as renderers ask it every frame.
+    bool hasTriangles() const {
+        for (const std::vector<int>& t : m_subMeshes)
+            if (!t.empty()) return true;
+        return false;
+    }
 
     // ---- Derived data ----
     const Bounds& bounds() const { return m_bounds; }

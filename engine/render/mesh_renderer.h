@@ -1,6 +1,7 @@
 // engine/render/mesh_renderer.h — what mesh an object shows, and with which materials.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -54,7 +55,19 @@ class MeshRenderer final : public Component {
     Bounds worldBounds() const;
 
 private:
+    friend class DrawList;
+
+    // The draw list's world box of this renderer (engine/render/draw_list.cpp), kept while the
+    // transform's pose and the mesh's box stay as they were: most of a scene stands still, and
+    // deriving the box of twenty thousand renderers every frame was much of the list's work.
+    struct DrawCache {
+        uint64_t poseVersion = 0; // the Transform::worldPoseVersion() it was made at; 0 = never
+        Bounds localBounds;       // the mesh box it was made from
+        Bounds worldBounds;
+    };
+
     const Material* m_ownMaterial = nullptr; // the copy material() made; a replaced one is copied again
+    mutable DrawCache m_drawCache;           // a copy starts without: its transform is another
 };
 
 } // namespace engine

@@ -6,9 +6,15 @@ namespace engine {
 
 std::vector<Projector*> Projector::allProjectors() {
     std::vector<Projector*> found;
-    for (Projector* p : findObjectsOfType<Projector>())
-        if (p->isActiveAndEnabled() && p->material) found.push_back(p);
+    allProjectors(found);
     return found;
+}
+
+void Projector::allProjectors(std::vector<Projector*>& found) {
+    found.clear();
+    forEachObjectOfType<Projector>([&](Projector& p) {
+        if (p.isActiveAndEnabled() && p.material) found.push_back(&p);
+    });
 }
 
 } // namespace engine

@@ -26,6 +26,7 @@ class Projector final : public Component {
     ENGINE_FIELD(uint32_t, ignoreLayers) = 0;      // layers left untouched, bit per layer
 
     static std::vector<Projector*> allProjectors();
+    static void allProjectors(std::vector<Projector*>& out); // the same into `out`, reusing its storage
 };
 
 } // namespace engine

@@ -878,8 +878,9 @@ void Renderer::renderFrame(int width, int height) {
     s.renderShadows(list.shadow(), list.objects());
 
     // The list puts render-texture cameras first: what they draw may show on the screen's surfaces.
+    // Cameras composed on the CPU draw themselves in Camera::render().
     for (const CameraView& v : list.views()) {
-        if (!v.target) continue;
+        if (!v.target || (v.camera && v.camera->composeOnCpu)) continue;
         GpuTarget& t = s.target(v.target);
         s.drawView(v, list.objects(), t.fbo);
         t.rendered = true;

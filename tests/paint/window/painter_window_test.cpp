@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "content/scenes/register_scenes.h"
+#include "engine/render/mesh_renderer.h"
 #include "content/scenes/tuning_scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/cpu_compositor.h"
@@ -73,7 +74,9 @@ TEST_F(PainterWindow, AClickOnTheCarShowsTheStampThere) {
     ASSERT_NE(view, nullptr);
     engine::Transform* body = engine::findObject("Cars")->transform().child(0)->find("Body");
     ASSERT_NE(body, nullptr);
-    const engine::Vector3 side = body->pointToWorld({0.5f, 0.1f, 0.1f});
+    // The body's mesh spans its box (the body itself is at unit scale): the middle of its right side.
+    const engine::Bounds box = body->object().getComponent<engine::MeshFilter>()->sharedMesh->bounds();
+    const engine::Vector3 side = body->pointToWorld({box.max().x, box.center.y + 0.1f * box.extents.y, box.center.z});
     const engine::Vector3 screen = view->worldToScreenPoint(side);
     const int x = static_cast<int>(screen.x), y = 720 - static_cast<int>(screen.y);
     const Rgb plain = pixel(shot("painter-before.png"), x, y);
