@@ -625,6 +625,17 @@ TEST_F(DrawListTest, RenderTextureCamerasComeFirstEachGroupByDepth) {
     EXPECT_EQ(quarter.height, 360);
 }
 
+// The livery canvas composes itself on the CPU when asked; a frame must not draw it over again.
+TEST_F(DrawListTest, CamerasComposingOnTheCpuAreLeftOutOfTheFrame) {
+    camera("Main");
+    Camera& canvas = camera("Canvas");
+    canvas.targetTexture = std::make_shared<RenderTexture>(64, 64);
+    canvas.composeOnCpu = true;
+    build();
+    ASSERT_EQ(list.views().size(), 1u);
+    EXPECT_EQ(list.views()[0].camera->object().name(), "Main");
+}
+
 TEST_F(DrawListTest, RenderTextureCameraSeesItsOwnLayersAndLights) {
     auto canvas = std::make_shared<RenderTexture>(256, 256);
     Camera& screen = camera("Screen");
