@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/paint_art.h"
+#include "content/primitives.h"
 
 namespace content {
 
@@ -97,14 +98,6 @@ const BodyGeometry& bodyGeometry() {
     return g;
 }
 
-std::shared_ptr<engine::Material> standard(engine::Color color, float gloss, float metal) {
-    auto m = std::make_shared<engine::Material>();
-    m->setColor(color);
-    m->setFloat("_Glossiness", gloss);
-    m->setFloat("_Metallic", metal);
-    return m;
-}
-
 } // namespace
 
 std::shared_ptr<engine::Mesh> withLiveryLayout(const engine::Mesh& box) {
@@ -171,16 +164,16 @@ const CarPaint& carPaint(int car, engine::Color firstPaint) {
     auto it = cars.find(car);
     if (it != cars.end()) return it->second;
     CarPaint p;
-    p.body = standard(firstPaint, 0.9f, 0.2f);
+    p.body = solidMaterial(firstPaint, 0.9f, 0.2f);
     p.body->name = "Body" + std::to_string(car);
     p.body->setMainTexture(builtInLiveries().front());
-    p.kit = standard(firstPaint, 0.9f, 0.2f);
+    p.kit = solidMaterial(firstPaint, 0.9f, 0.2f);
     p.kit->name = "Kit" + std::to_string(car);
-    p.glass = standard({0.08f, 0.1f, 0.12f, 0.85f}, 0.95f, 0.1f);
+    p.glass = solidMaterial({0.08f, 0.1f, 0.12f, 0.85f}, 0.95f, 0.1f);
     p.glass->name = "Glass" + std::to_string(car);
     p.glass->blendMode = engine::BlendMode::Transparent;
     p.glass->setTexture("_DecalsLayer", clearTexture());
-    p.wheel = standard({0.75f, 0.75f, 0.78f, 1}, 0.85f, 1.0f);
+    p.wheel = solidMaterial({0.75f, 0.75f, 0.78f, 1}, 0.85f, 1.0f);
     p.wheel->name = "Wheel" + std::to_string(car);
     p.neon = std::make_shared<engine::Material>("Projector/Light");
     p.neon->name = "Neon" + std::to_string(car);
@@ -192,7 +185,7 @@ const CarPaint& carPaint(int car, engine::Color firstPaint) {
 
 const std::shared_ptr<engine::Material>& plateMaterial() {
     static const std::shared_ptr<engine::Material> plate = [] {
-        auto m = standard(engine::Color::white(), 0.4f, 0);
+        auto m = solidMaterial(engine::Color::white(), 0.4f, 0);
         m->name = "Plate";
         m->setMainTexture(plateTextures().front());
         return m;
