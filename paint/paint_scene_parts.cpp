@@ -19,10 +19,6 @@ using engine::Vector3;
 
 namespace {
 
-// The painter's first cursor place, in CursorSpace (the game's rules start it there); CursorSpace
-// sits so that this lands on the hood.
-const Vector3 kStartCursor{0.71f, -5.14f, 0};
-
 // A caption on the left and a draggable slider filling the row, `y` reference pixels from the top.
 engine::Slider& addSliderRow(std::string name, SceneObject& parent, float y, std::string caption, float lo, float hi,
                              float rowHeight = 34) {
@@ -117,6 +113,7 @@ TexturePainter& addLiveryPainter(SceneObject& garage, garage::CarSelector& selec
     SceneObject& container = SceneObject::create("Container", &rig);
     container.setLayer(kCanvasLayer);
 
+    // CursorSpace sits so that the cursor's first place (kStartCursor) lands on the hood.
     const Vector3 offset{def.hood.x - kStartCursor.x, def.hood.y - kStartCursor.y, 0};
     SceneObject& cursorSpace = SceneObject::create("CursorSpace", &rig);
     cursorSpace.transform().setLocalPosition(offset);

@@ -33,7 +33,6 @@ namespace {
 
 constexpr float kRayLength = 200;
 constexpr int kDefaultBaseDecal = 36; // the plain stamp the background shows before the first re-seed
-const Vector3 kStartCursor{0.71f, -5.14f, 0};
 
 void destroyChildren(engine::SceneObject* parent) {
     if (!parent) return;

@@ -44,6 +44,10 @@
 namespace paint {
 
 enum class Painter_BrushMode { PAINT = 0, DECAL = 1 };
+
+// Where the cursor starts, in its parent's space (the game's rules fix it; the scene places that
+// space so the point lands on the hood).
+inline constexpr engine::Vector3 kStartCursor{0.71f, -5.14f, 0};
 enum class ActualZone { right = 0, left = 1, top = 2, back = 3, front = 4 };
 
 class TexturePainter final : public engine::Component {
