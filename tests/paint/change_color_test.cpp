@@ -190,28 +190,20 @@ TEST_F(PaintShop, ConfirmWritesEveryValueOfTheCar) {
     start();
     shop->SetCarSelected(5);
     const struct {
-        void (ChangeColor::*setter)(float);
+        const char* setter; // the operation, by name, as a slider's binding calls it
         keys::Paint key;
         float value;
     } floats[] = {
-        {&ChangeColor::SetR, keys::Paint::RedMat, 0.1f},
-        {&ChangeColor::SetG, keys::Paint::GreenMat, 0.2f},
-        {&ChangeColor::SetB, keys::Paint::BlueMat, 0.3f},
-        {&ChangeColor::SetGloss, keys::Paint::GlossMat, 0.4f},
-        {&ChangeColor::SetMetal, keys::Paint::MetalMat, 0.5f},
-        {&ChangeColor::SetGlassR, keys::Paint::GlassR, 0.6f},
-        {&ChangeColor::SetGlassG, keys::Paint::GlassG, 0.7f},
-        {&ChangeColor::SetGlassB, keys::Paint::GlassB, 0.8f},
-        {&ChangeColor::SetGlassA, keys::Paint::GlassA, 0.9f},
-        {&ChangeColor::SetWheelR, keys::Paint::Wheel1R, 0.11f},
-        {&ChangeColor::SetWheelG, keys::Paint::Wheel1G, 0.12f},
-        {&ChangeColor::SetWheelB, keys::Paint::Wheel1B, 0.13f},
-        {&ChangeColor::SetNeonR, keys::Paint::NeonR, 0.14f},
-        {&ChangeColor::SetNeonG, keys::Paint::NeonG, 0.15f},
-        {&ChangeColor::SetNeonB, keys::Paint::NeonB, 0.16f},
-        {&ChangeColor::SetNeonPulseSpeed, keys::Paint::PulseSpeed, 0.17f},
+        {"SetR", keys::Paint::RedMat, 0.1f},        {"SetG", keys::Paint::GreenMat, 0.2f},
+        {"SetB", keys::Paint::BlueMat, 0.3f},       {"SetGloss", keys::Paint::GlossMat, 0.4f},
+        {"SetMetal", keys::Paint::MetalMat, 0.5f},  {"SetGlassR", keys::Paint::GlassR, 0.6f},
+        {"SetGlassG", keys::Paint::GlassG, 0.7f},   {"SetGlassB", keys::Paint::GlassB, 0.8f},
+        {"SetGlassA", keys::Paint::GlassA, 0.9f},   {"SetWheelR", keys::Paint::Wheel1R, 0.11f},
+        {"SetWheelG", keys::Paint::Wheel1G, 0.12f}, {"SetWheelB", keys::Paint::Wheel1B, 0.13f},
+        {"SetNeonR", keys::Paint::NeonR, 0.14f},    {"SetNeonG", keys::Paint::NeonG, 0.15f},
+        {"SetNeonB", keys::Paint::NeonB, 0.16f},    {"SetNeonPulseSpeed", keys::Paint::PulseSpeed, 0.17f},
     };
-    for (const auto& f : floats) (shop->*f.setter)(f.value);
+    for (const auto& f : floats) ASSERT_TRUE(shop->invoke(f.setter, f.value)) << f.setter;
     shop->sR = 0.21f;
     shop->sG = 0.22f;
     shop->sB = 0.23f;

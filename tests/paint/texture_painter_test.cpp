@@ -317,18 +317,17 @@ TEST_F(Painter, ZonesByExactNameAndArrowsByZone) {
     // Each arrow in each zone: which coordinate moves, which way.
     const struct {
         const char* zone;
-        void (TexturePainter::*arrow)(float);
+        const char* arrow; // the operation, as the arrow button calls it
         Vector3 delta;
-    } moves[] = {
-        {"Right", &TexturePainter::MoveBrushRight, {-1, 0, 0}}, {"Left", &TexturePainter::MoveBrushRight, {1, 0, 0}},
-        {"Hood", &TexturePainter::MoveBrushLeft, {-1, 0, 0}},   {"Back", &TexturePainter::MoveBrushLeft, {0, -1, 0}},
-        {"Front", &TexturePainter::MoveBrushUp, {1, 0, 0}},     {"Back", &TexturePainter::MoveBrushUp, {-1, 0, 0}},
-        {"Right", &TexturePainter::MoveBrushDown, {0, 1, 0}},   {"Front", &TexturePainter::MoveBrushDown, {-1, 0, 0}}};
+    } moves[] = {{"Right", "MoveBrushRight", {-1, 0, 0}}, {"Left", "MoveBrushRight", {1, 0, 0}},
+                 {"Hood", "MoveBrushLeft", {-1, 0, 0}},   {"Back", "MoveBrushLeft", {0, -1, 0}},
+                 {"Front", "MoveBrushUp", {1, 0, 0}},     {"Back", "MoveBrushUp", {-1, 0, 0}},
+                 {"Right", "MoveBrushDown", {0, 1, 0}},   {"Front", "MoveBrushDown", {-1, 0, 0}}};
     for (const auto& m : moves) {
         SCOPED_TRACE(m.zone);
         painter->BrushZone(m.zone);
         const Vector3 before = painter->brushCursor->transform().localPosition();
-        (painter->*m.arrow)(0.1f);
+        ASSERT_TRUE(painter->invoke(m.arrow, 0.1f));
         const Vector3 after = painter->brushCursor->transform().localPosition();
         expectNear({after.x - before.x, after.y - before.y, 0}, m.delta * 0.1f);
     }
